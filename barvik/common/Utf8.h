@@ -1,0 +1,62 @@
+#pragma once
+// Building UTF-8 text from code points, one helper for the whole library.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace Barvik::Common {
+
+/// Appends code point `cp` as UTF-8; surrogates and values above U+10FFFF become U+FFFD.
+inline void appendUtf8(std::string& text, uint32_t cp)
+{
+    if (cp >= 0xD800 && (cp <= 0xDFFF || cp > 0x10FFFF))
+        cp = 0xFFFD;
+    if (cp < 0x80) {
+        text.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        text.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        text.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        text.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        text.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        text.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+/// Removes the last whole UTF-8 character (with its continuation bytes), if any.
+inline void popUtf8(std::string& text)
+{
+    while (!text.empty()) {
+        const auto byte = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((byte & 0xC0) != 0x80)
+            return;
+    }
+}
+
+/// Number of code points (lead bytes) in well-formed UTF-8.
+inline size_t utf8Length(std::string_view text)
+{
+    size_t count = 0;
+    for (char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+/// Text made of bytes 0-255 taken as ISO-8859-1 code points.
+inline std::string latin1ToUtf8(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (char c : bytes)
+        appendUtf8(text, static_cast<unsigned char>(c));
+    return text;
+}
+
+} // namespace Barvik::Common

@@ -1,0 +1,44 @@
+#pragma once
+// The image as readers see it: one binarizer over one luminance source, with the black matrix
+// cached after the first request.
+
+#include "barvik/common/Binarizer.h"
+
+#include <memory>
+#include <string>
+
+namespace Barvik {
+
+class BinaryBitmap {
+public:
+    /// Throws ArgumentException "Binarizer must be non-null." for a null binarizer.
+    explicit BinaryBitmap(std::unique_ptr<Common::Binarizer> binarizer);
+
+    int Width() const { return binarizer_->Width(); }
+    int Height() const { return binarizer_->Height(); }
+
+    /// Thresholds row y into `row` (see Binarizer::getBlackRow); false when it cannot.
+    bool getBlackRow(int y, Common::BitArray& row) { return binarizer_->getBlackRow(y, row); }
+    /// The binarized image, computed once; nullptr when the binarizer cannot threshold it.
+    /// Valid as long as this bitmap lives.
+    const Common::BitMatrix* BlackMatrix();
+
+    bool CropSupported() const { return binarizer_->LuminanceSource()->CropSupported(); }
+    bool RotateSupported() const { return binarizer_->LuminanceSource()->RotateSupported(); }
+    /// New bitmaps over the transformed source, with a binarizer of the same kind; this one is unchanged.
+    BinaryBitmap crop(int left, int top, int width, int height) const;
+    BinaryBitmap rotateCounterClockwise() const;
+    BinaryBitmap rotateCounterClockwise45() const;
+
+    const Common::Binarizer& binarizer() const { return *binarizer_; }
+
+    /// The black matrix as text, or "" when there is none.
+    std::string ToString();
+
+private:
+    std::unique_ptr<Common::Binarizer> binarizer_;
+    std::shared_ptr<const Common::BitMatrix> matrix_;
+    bool matrixComputed_ = false;
+};
+
+} // namespace Barvik

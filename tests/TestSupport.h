@@ -1,0 +1,26 @@
+#pragma once
+// Helpers shared by the test files: loading test images and decoding them through the public entry.
+
+#include "barvik/core/BarcodeFormat.h"
+#include "barvik/core/DecodeHintType.h"
+#include "barvik/core/Result.h"
+
+#include <optional>
+#include <string>
+
+namespace Barvik::Test {
+
+/// Absolute path of a file below tests/images.
+std::string imagePath(const std::string& relative);
+
+/// Decodes an image file through BarcodeReader with the given options.
+struct DecodeSettings {
+    bool tryHarder = false;
+    bool tryInverted = false;
+    bool autoRotate = false;
+    bool pureBarcode = false;
+    BarcodeFormatList formats;
+};
+std::optional<Result> decodeFile(const std::string& path, const DecodeSettings& settings);
+
+} // namespace Barvik::Test
