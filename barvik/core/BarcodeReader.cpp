@@ -1,0 +1,167 @@
+#include "barvik/core/BarcodeReader.h"
+
+#include "barvik/common/BitmapLuminanceSource.h"
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/RGBLuminanceSource.h"
+#include "barvik/core/Exceptions.h"
+#include "barvik/core/MultiFormatReader.h"
+
+namespace Barvik {
+namespace {
+
+std::shared_ptr<Common::LuminanceSource> defaultLuminanceSource(const Bitmap& bitmap)
+{
+    return std::make_shared<Common::BitmapLuminanceSource>(bitmap);
+}
+
+std::shared_ptr<Common::LuminanceSource> defaultRGBLuminanceSource(std::span<const uint8_t> rawRGB, int width,
+                                                                   int height, BitmapFormat format)
+{
+    return std::make_shared<Common::RGBLuminanceSource>(rawRGB, width, height, format);
+}
+
+std::unique_ptr<Common::Binarizer> defaultBinarizer(std::shared_ptr<Common::LuminanceSource> source)
+{
+    return std::make_unique<Common::HybridBinarizer>(std::move(source));
+}
+
+void recordOrientation(Result& result, int degrees)
+{
+    const auto& metadata = result.ResultMetadata();
+    if (metadata && metadata->contains(ResultMetadataType::ORIENTATION)) {
+        const auto old = result.metadataValue<int>(ResultMetadataType::ORIENTATION).value_or(0);
+        result.putMetadata(ResultMetadataType::ORIENTATION, (old + degrees) % 360);
+    } else {
+        result.putMetadata(ResultMetadataType::ORIENTATION, degrees);
+    }
+}
+
+} // namespace
+
+BarcodeReader::BarcodeReader() : BarcodeReader(nullptr, nullptr, nullptr, nullptr) {}
+
+BarcodeReader::BarcodeReader(std::unique_ptr<Barvik::Reader> reader, LuminanceSourceFactory createLuminanceSource,
+                             BinarizerFactory createBinarizer, RGBLuminanceSourceFactory createRGBLuminanceSource)
+    : reader_(reader ? std::move(reader) : std::make_unique<MultiFormatReader>()),
+      createLuminanceSource_(createLuminanceSource ? std::move(createLuminanceSource) : defaultLuminanceSource),
+      createBinarizer_(createBinarizer ? std::move(createBinarizer) : defaultBinarizer),
+      createRGBLuminanceSource_(createRGBLuminanceSource ? std::move(createRGBLuminanceSource)
+                                                         : defaultRGBLuminanceSource)
+{
+    setOptions(std::make_shared<DecodingOptions>());
+}
+
+const std::shared_ptr<DecodingOptions>& BarcodeReader::Options()
+{
+    if (!options_)
+        setOptions(std::make_shared<DecodingOptions>());
+    return options_;
+}
+
+void BarcodeReader::setOptions(std::shared_ptr<DecodingOptions> options)
+{
+    options_ = std::move(options);
+    optionsSubscription_.reset();
+    if (options_)
+        optionsSubscription_ = options_->ValueChanged().add([this](DecodingOptions&) { usePreviousState_ = false; });
+    usePreviousState_ = false;
+}
+
+Barvik::Reader& BarcodeReader::Reader()
+{
+    if (!reader_)
+        reader_ = std::make_unique<MultiFormatReader>();
+    return *reader_;
+}
+
+std::optional<Result> BarcodeReader::Decode(const Bitmap& barcodeBitmap)
+{
+    return Decode(createLuminanceSource_(barcodeBitmap));
+}
+
+std::optional<Result> BarcodeReader::Decode(std::span<const uint8_t> rawRGB, int width, int height,
+                                            BitmapFormat format)
+{
+    if (rawRGB.data() == nullptr)
+        throw ArgumentNullException("rawRGB");
+    return Decode(createRGBLuminanceSource_(rawRGB, width, height, format));
+}
+
+std::optional<Result> BarcodeReader::decodeOnce(BinaryBitmap& bitmap)
+{
+    auto* multi = dynamic_cast<MultiFormatReader*>(&Reader());
+    if (usePreviousState_ && multi)
+        return multi->decodeWithState(bitmap);
+    auto result = Reader().decode(bitmap, &Options()->Hints().dictionary());
+    usePreviousState_ = true;
+    return result;
+}
+
+std::optional<Result> BarcodeReader::Decode(std::shared_ptr<Common::LuminanceSource> luminanceSource)
+{
+    if (!luminanceSource)
+        throw ArgumentNullException("luminanceSource");
+    auto source = std::move(luminanceSource);
+    BinaryBitmap bitmap(createBinarizer_(source));
+
+    auto& hints = Options()->Hints();
+    int passes = 1;
+    if (autoRotate_) {
+        hints.set(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION, true);
+        passes = 4;
+    } else if (hints.ContainsKey(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION)) {
+        hints.Remove(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+    }
+
+    std::optional<Result> result;
+    int pass = 0;
+    for (; pass < passes; ++pass) {
+        result = decodeOnce(bitmap);
+        if (!result && tryInverted_ && source->InversionSupported()) {
+            BinaryBitmap inverted(createBinarizer_(source->invert()));
+            result = decodeOnce(inverted);
+        }
+        if (result)
+            break;
+        if (!source->RotateSupported() || !autoRotate_)
+            return std::nullopt;
+        source = source->rotateCounterClockwise();
+        bitmap = BinaryBitmap(createBinarizer_(source));
+    }
+    if (!result)
+        return std::nullopt;
+
+    recordOrientation(*result, 90 * pass);
+    OnResultFound(*result);
+    return result;
+}
+
+Subscription BarcodeReader::addResultPointFound(
+    std::function<void(BarcodeReader&, const std::optional<ResultPoint>&)> handler)
+{
+    auto& hints = Options()->Hints();
+    if (!hints.ContainsKey(DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+        std::weak_ptr<int> alive = alive_;
+        ResultPointCallback callback = [this, alive](const std::optional<ResultPoint>& point) {
+            if (alive.lock())
+                OnResultPointFound(point);
+        };
+        hints.set(DecodeHintType::NEED_RESULT_POINT_CALLBACK, std::move(callback));
+    }
+    auto inner = std::make_shared<Subscription>(resultPointFound_.add(std::move(handler)));
+    usePreviousState_ = false;
+    std::weak_ptr<int> alive = alive_;
+    return Subscription(alive, [this, inner] {
+        inner->reset();
+        resultPointHandlerRemoved();
+    });
+}
+
+void BarcodeReader::resultPointHandlerRemoved()
+{
+    if (resultPointFound_.empty() && options_ && options_->Hints().ContainsKey(DecodeHintType::NEED_RESULT_POINT_CALLBACK))
+        options_->Hints().Remove(DecodeHintType::NEED_RESULT_POINT_CALLBACK);
+    usePreviousState_ = false;
+}
+
+} // namespace Barvik

@@ -1,0 +1,227 @@
+#include "barvik/oned/Code39Reader.h"
+
+#include "barvik/common/Utf8.h"
+#include "barvik/core/SupportClass.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Barvik::OneD {
+
+std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+{
+    counters_.fill(0);
+    decodeRowResult_.clear();
+
+    const auto start = findAsteriskPattern(row, counters_);
+    if (!start)
+        return std::nullopt;
+    // Skip the white gap after the start character.
+    int nextStart = row.getNextSet(start->end);
+    const int end = row.Size();
+
+    int lastStart = 0;
+    char decodedChar = 0;
+    do {
+        if (!recordPattern(row, nextStart, counters_))
+            return std::nullopt;
+        const int pattern = toNarrowWidePattern(counters_);
+        if (pattern < 0)
+            return std::nullopt;
+        const auto character = patternToChar(pattern);
+        if (!character)
+            return std::nullopt;
+        decodedChar = *character;
+        decodeRowResult_.push_back(decodedChar);
+        lastStart = nextStart;
+        nextStart = row.getNextSet(nextStart + std::accumulate(counters_.begin(), counters_.end(), 0));
+    } while (decodedChar != '*');
+    decodeRowResult_.pop_back(); // the stop character
+
+    // The stop character needs a quiet zone of at least half its width, unless the row ends.
+    const int lastPatternSize = std::accumulate(counters_.begin(), counters_.end(), 0);
+    const int whiteSpaceAfterEnd = nextStart - lastStart - lastPatternSize;
+    if (nextStart != end && (whiteSpaceAfterEnd * 2) < lastPatternSize)
+        return std::nullopt;
+
+    bool useCheckDigit = usingCheckDigit_;
+    if (SupportClass::hasHint(hints, DecodeHintType::ASSUME_CODE_39_CHECK_DIGIT))
+        useCheckDigit = SupportClass::GetValue(hints, DecodeHintType::ASSUME_CODE_39_CHECK_DIGIT, false);
+    if (useCheckDigit) {
+        if (decodeRowResult_.empty())
+            return std::nullopt;
+        const size_t max = decodeRowResult_.size() - 1;
+        int total = 0;
+        for (size_t i = 0; i < max; ++i)
+            total += static_cast<int>(ALPHABET_STRING.find(decodeRowResult_[i]));
+        if (decodeRowResult_[max] != ALPHABET_STRING[static_cast<size_t>(total % 43)])
+            return std::nullopt;
+        decodeRowResult_.pop_back();
+    }
+
+    if (decodeRowResult_.empty())
+        return std::nullopt; // start and stop characters only
+
+    bool useExtended = extendedMode_;
+    if (SupportClass::hasHint(hints, DecodeHintType::USE_CODE_39_EXTENDED_MODE))
+        useExtended = SupportClass::GetValue(hints, DecodeHintType::USE_CODE_39_EXTENDED_MODE, false);
+    std::string resultString;
+    if (useExtended) {
+        auto extended = decodeExtended(decodeRowResult_);
+        if (extended)
+            resultString = std::move(*extended);
+        else if (SupportClass::GetValue(hints, DecodeHintType::RELAXED_CODE_39_EXTENDED_MODE, false))
+            resultString = decodeRowResult_;
+        else
+            return std::nullopt;
+    } else {
+        resultString = decodeRowResult_;
+    }
+
+    const float left = static_cast<float>(start->begin + start->end) / 2.0f;
+    const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
+    const auto callback = SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
+    if (callback) {
+        callback(ResultPoint(left, static_cast<float>(rowNumber)));
+        callback(ResultPoint(right, static_cast<float>(rowNumber)));
+    }
+    return Result(std::move(resultString), std::nullopt,
+                  {ResultPoint(left, static_cast<float>(rowNumber)), ResultPoint(right, static_cast<float>(rowNumber))},
+                  BarcodeFormat::CODE_39);
+}
+
+std::optional<Code39Reader::StartRange> Code39Reader::findAsteriskPattern(const Common::BitArray& row,
+                                                                         std::array<int, 9>& counters)
+{
+    const int width = row.Size();
+    const int rowOffset = row.getNextSet(0);
+
+    int counterPosition = 0;
+    int patternStart = rowOffset;
+    bool isWhite = false;
+    const int patternLength = static_cast<int>(counters.size());
+
+    for (int i = rowOffset; i < width; ++i) {
+        if (row.get(i) != isWhite) {
+            ++counters[static_cast<size_t>(counterPosition)];
+            continue;
+        }
+        if (counterPosition == patternLength - 1) {
+            // Accept the start character only with white before it of at least half its width.
+            if (toNarrowWidePattern(counters) == ASTERISK_ENCODING &&
+                row.isRange(std::max(0, patternStart - ((i - patternStart) >> 1)), patternStart, false))
+                return StartRange{patternStart, i};
+            patternStart += counters[0] + counters[1];
+            std::copy(counters.begin() + 2, counters.end(), counters.begin());
+            counters[static_cast<size_t>(patternLength - 2)] = 0;
+            counters[static_cast<size_t>(patternLength - 1)] = 0;
+            --counterPosition;
+        } else {
+            ++counterPosition;
+        }
+        counters[static_cast<size_t>(counterPosition)] = 1;
+        isWhite = !isWhite;
+    }
+    return std::nullopt;
+}
+
+int Code39Reader::toNarrowWidePattern(std::span<const int> counters)
+{
+    const int numCounters = static_cast<int>(counters.size());
+    int maxNarrowCounter = 0;
+    int wideCounters;
+    do {
+        int minCounter = 2147483647;
+        for (int counter : counters)
+            if (counter < minCounter && counter > maxNarrowCounter)
+                minCounter = counter;
+        maxNarrowCounter = minCounter;
+        wideCounters = 0;
+        int totalWideCountersWidth = 0;
+        int pattern = 0;
+        for (int i = 0; i < numCounters; ++i) {
+            const int counter = counters[static_cast<size_t>(i)];
+            if (counter > maxNarrowCounter) {
+                pattern |= 1 << (numCounters - 1 - i);
+                ++wideCounters;
+                totalWideCountersWidth += counter;
+            }
+        }
+        if (wideCounters == 3) {
+            // No single wide element may take half of the three wide widths.
+            for (int i = 0; i < numCounters && wideCounters > 0; ++i) {
+                const int counter = counters[static_cast<size_t>(i)];
+                if (counter > maxNarrowCounter) {
+                    --wideCounters;
+                    if ((counter * 2) >= totalWideCountersWidth)
+                        return -1;
+                }
+            }
+            return pattern;
+        }
+    } while (wideCounters > 3);
+    return -1;
+}
+
+std::optional<char> Code39Reader::patternToChar(int pattern)
+{
+    for (size_t i = 0; i < CHARACTER_ENCODINGS.size(); ++i)
+        if (CHARACTER_ENCODINGS[i] == pattern)
+            return ALPHABET_STRING[i];
+    return std::nullopt;
+}
+
+std::optional<std::string> Code39Reader::decodeExtended(std::string_view encoded)
+{
+    std::string decoded;
+    decoded.reserve(encoded.size());
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        const char c = encoded[i];
+        if (c != '+' && c != '$' && c != '%' && c != '/') {
+            decoded.push_back(c);
+            continue;
+        }
+        if (i + 1 >= encoded.size())
+            return std::nullopt; // a shift character cannot end the text
+        const char next = encoded[++i];
+        int decodedChar = -1;
+        switch (c) {
+        case '+': // lowercase letters
+            if (next >= 'A' && next <= 'Z')
+                decodedChar = next + 32;
+            break;
+        case '$': // control characters 1-26
+            if (next >= 'A' && next <= 'Z')
+                decodedChar = next - 64;
+            break;
+        case '%':
+            if (next >= 'A' && next <= 'E')
+                decodedChar = next - 38;
+            else if (next >= 'F' && next <= 'J')
+                decodedChar = next - 11;
+            else if (next >= 'K' && next <= 'O')
+                decodedChar = next + 16;
+            else if (next >= 'P' && next <= 'T')
+                decodedChar = next + 43;
+            else if (next == 'U')
+                decodedChar = 0;
+            else if (next == 'V')
+                decodedChar = '@';
+            else if (next == 'W')
+                decodedChar = '`';
+            break;
+        case '/':
+            if (next >= 'A' && next <= 'O')
+                decodedChar = next - 32;
+            else if (next == 'Z')
+                decodedChar = ':';
+            break;
+        }
+        if (decodedChar < 0)
+            return std::nullopt;
+        Common::appendUtf8(decoded, static_cast<uint32_t>(decodedChar));
+    }
+    return decoded;
+}
+
+} // namespace Barvik::OneD

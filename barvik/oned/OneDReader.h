@@ -1,0 +1,43 @@
+#pragma once
+// Base of every one-dimensional reader: picks rows of the image, binarizes each, and hands it
+// (forwards and mirrored) to the symbology's decodeRow; retries on the image turned a quarter
+// when trying harder. Also the run-length measurement and fixed-point pattern matching that
+// every symbology shares.
+
+#include "barvik/common/BitArray.h"
+#include "barvik/core/Reader.h"
+
+#include <span>
+
+namespace Barvik::OneD {
+
+class OneDReader : public Reader {
+public:
+    static constexpr int INTEGER_MATH_SHIFT = 8;
+    static constexpr int PATTERN_MATCH_RESULT_SCALE_FACTOR = 1 << INTEGER_MATH_SHIFT;
+    /// What patternMatchVariance returns for runs that cannot match.
+    static constexpr int NO_MATCH = 2147483647;
+
+    using Reader::decode;
+    std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
+
+    /// Decodes one binarized row; `rowNumber` is its y coordinate in the image.
+    virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) = 0;
+
+    /// Measures counters.size() runs of alternating colour starting at `start`, the first run
+    /// having the colour of pixel `start`. False when the row ends before the last run starts.
+    static bool recordPattern(const Common::BitArray& row, int start, std::span<int> counters);
+    /// The counters.size() runs immediately left of the run containing `start`, measured forwards.
+    static bool recordPatternInReverse(const Common::BitArray& row, int start, std::span<int> counters);
+    /// Mean deviation per pixel of the runs from the pattern (module counts), scaled by 256, or
+    /// NO_MATCH when one run deviates by more than maxIndividualVariance / 256 of a module or the
+    /// runs are narrower than one pixel per module. Only the first counters.size() elements of
+    /// `pattern` take part when it is longer.
+    static int patternMatchVariance(std::span<const int> counters, std::span<const int> pattern,
+                                    int maxIndividualVariance);
+
+private:
+    std::optional<Result> doDecode(BinaryBitmap& image, const DecodeHints* hints);
+};
+
+} // namespace Barvik::OneD

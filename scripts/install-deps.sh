@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs the Debian packages needed to build, test and benchmark Barvik (skips what is present).
+set -eu
+PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libicu-dev libboost-dev libboost-regex-dev
+libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev zint zbar-tools qrencode python3"
+missing=""
+for p in $PACKAGES; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+  SUDO=""
+  [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+  echo "Installing:$missing"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+fi

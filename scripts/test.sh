@@ -1,0 +1,22 @@
+#!/bin/sh
+# Builds everything with AddressSanitizer and UndefinedBehaviorSanitizer and runs the tests, then
+# checks the install tree with a consumer project.
+set -eu
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+JOBS=$(nproc 2>/dev/null || echo 2)
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARVIK_SANITIZE=ON \
+      -DCMAKE_INSTALL_PREFIX="$PWD/build/asan-install" >/dev/null
+cmake --build build/asan -j "$JOBS"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+ctest --test-dir build/asan --output-on-failure -j "$JOBS"
+
+# Packaging: install, then build a consumer with find_package(Barvik) and pkg-config.
+cmake --install build/asan >/dev/null
+cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$PWD/build/asan-install" \
+      -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build build/consumer
+./build/consumer/consumer
+PKG_CONFIG_PATH="$PWD/build/asan-install/lib/pkgconfig" pkg-config --cflags --libs barvik >/dev/null
+echo "All tests passed."
