@@ -1,0 +1,59 @@
+#include "BenchSupport.h"
+
+#include <random>
+#include <stdexcept>
+
+namespace Barvik::Bench {
+
+ImageIO::Image loadGrey(const std::string& relative)
+{
+    auto image = ImageIO::load(std::string(BARVIK_TEST_DATA_DIR) + "/" + relative);
+    if (image.channels == 3) {
+        std::vector<uint8_t> grey(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+        for (size_t i = 0; i < grey.size(); ++i)
+            grey[i] = static_cast<uint8_t>((image.pixels[3 * i] * 77 + image.pixels[3 * i + 1] * 150 +
+                                            image.pixels[3 * i + 2] * 29) >> 8);
+        image.pixels = std::move(grey);
+        image.channels = 1;
+    }
+    return image;
+}
+
+std::vector<uint8_t> syntheticFrame(int width, int height, uint32_t seed)
+{
+    std::mt19937 random(seed);
+    std::normal_distribution<float> noise(0.0f, 6.0f);
+    std::vector<uint8_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float light = 120.0f + 80.0f * static_cast<float>(x + y) / static_cast<float>(width + height);
+            const float value = light + noise(random);
+            frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
+                static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+        }
+    return frame;
+}
+
+std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int height)
+{
+    if (image.channels != 1)
+        throw std::invalid_argument("grey images only");
+    auto frame = syntheticFrame(width, height);
+    const int offsetX = (width - image.width) / 2;
+    const int offsetY = (height - image.height) / 2;
+    for (int y = 0; y < image.height; ++y) {
+        const int frameY = y + offsetY;
+        if (frameY < 0 || frameY >= height)
+            continue;
+        for (int x = 0; x < image.width; ++x) {
+            const int frameX = x + offsetX;
+            if (frameX < 0 || frameX >= width)
+                continue;
+            frame[static_cast<size_t>(frameY) * static_cast<size_t>(width) + static_cast<size_t>(frameX)] =
+                image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
+        }
+    }
+    return frame;
+}
+
+} // namespace Barvik::Bench

@@ -1,0 +1,40 @@
+// Binarizer throughput on grey frames of common camera sizes.
+
+#include "BenchSupport.h"
+
+#include "barvik/common/GlobalHistogramBinarizer.h"
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/RGBLuminanceSource.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Barvik;
+
+static void BM_HybridBinarizer(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto source = Common::RGBLuminanceSource::fromLuminances(Bench::syntheticFrame(width, height), width, height);
+    for (auto _ : state) {
+        Common::HybridBinarizer binarizer(source);
+        benchmark::DoNotOptimize(binarizer.BlackMatrix());
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_HybridBinarizer)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+static void BM_GlobalHistogramRows(benchmark::State& state)
+{
+    const int width = 1920;
+    const int height = 1080;
+    const auto source = Common::RGBLuminanceSource::fromLuminances(Bench::syntheticFrame(width, height), width, height);
+    Common::GlobalHistogramBinarizer binarizer(source);
+    Common::BitArray row(width);
+    int y = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(binarizer.getBlackRow(y, row));
+        y = (y + 37) % height;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GlobalHistogramRows)->Unit(benchmark::kMicrosecond);
