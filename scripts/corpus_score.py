@@ -308,16 +308,37 @@ def tabulate(symbols, category_of_file, readers, row_filter):
                 line += f" | {cell(found_n, len(group), false_n):>15}"
             print(line)
         if title == "format":
+            others = [[r for _, r in false if r["format"] not in keys and row_filter(r["format"])]
+                      for _, _, false, _, _, _ in readers]
+            if any(others):
+                print(f"{'(other formats)':16}" + "".join(f" | {cell(0, 0, len(o)):>15}" for o in others))
             for i, (_, _, false, _, _, _) in enumerate(readers):
                 totals[i][2] = sum(1 for _, r in false if row_filter(r["format"]))
         print(f"{'total':16}" + "".join(f" | {cell(*t[:2], t[2]):>15}" for t in totals))
+
+
+def find_barvik():
+    repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    build = os.path.join(repo, "build")
+    candidates = []
+    if os.path.isdir(build):
+        for d in os.listdir(build):
+            for rel in ("barvik", os.path.join("tools", "barvik", "barvik")):
+                p = os.path.join(build, d, rel)
+                if os.path.isfile(p) and os.access(p, os.X_OK):
+                    candidates.append(p)
+    if candidates:
+        return max(candidates, key=os.path.getmtime)
+    import shutil
+    return shutil.which("barvik")
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0],
                                      formatter_class=argparse.RawDescriptionHelpFormatter, epilog=__doc__)
     parser.add_argument("manifest")
-    parser.add_argument("--barvik", default="build/tools/barvik/barvik", help="the barvik program")
+    parser.add_argument("--barvik", help="the barvik program (default: the newest build/*/barvik of this "
+                                         "repository, else barvik on PATH)")
     parser.add_argument("--barvik-args", default="", help="extra options for 'barvik decode' (space separated)")
     parser.add_argument("--barvik-json", help="score these saved JSON lines instead of running barvik")
     parser.add_argument("--no-barvik", action="store_true", help="score zbar alone")
@@ -358,9 +379,11 @@ def main():
             with open(a.barvik_json, encoding="utf-8") as f:
                 results, wall, cpu = parse_barvik_lines(f.read().splitlines(), by_path), None, None
         else:
-            if not os.path.exists(a.barvik):
-                sys.exit(f"no barvik program at {a.barvik} (use --barvik PATH, --barvik-json or --no-barvik)")
-            results, wall, cpu = run_barvik(a.barvik, paths, by_path, a.try_harder, a.barvik_args.split(),
+            barvik = a.barvik or find_barvik()
+            if not barvik or not os.path.exists(barvik):
+                sys.exit(f"no barvik program found (use --barvik PATH, --barvik-json or --no-barvik)")
+            print(f"barvik: {barvik}")
+            results, wall, cpu = run_barvik(barvik, paths, by_path, a.try_harder, a.barvik_args.split(),
                                             a.time_cpu)
         runs.append(("barvik" + (" -th" if a.try_harder else ""), results, wall, cpu))
     if a.zbar:

@@ -5,6 +5,7 @@
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/MultiFormatReader.h"
+#include "barvik/multi/GenericMultipleBarcodeReader.h"
 
 namespace Barvik {
 namespace {
@@ -134,6 +135,57 @@ std::optional<Result> BarcodeReader::Decode(std::shared_ptr<Common::LuminanceSou
     recordOrientation(*result, 90 * pass);
     OnResultFound(*result);
     return result;
+}
+
+std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(const Bitmap& barcodeBitmap)
+{
+    return DecodeMultiple(createLuminanceSource_(barcodeBitmap));
+}
+
+std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::span<const uint8_t> rawRGB, int width,
+                                                                 int height, BitmapFormat format)
+{
+    if (rawRGB.data() == nullptr)
+        throw ArgumentNullException("rawRGB");
+    return DecodeMultiple(createRGBLuminanceSource_(rawRGB, width, height, format));
+}
+
+std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::shared_ptr<Common::LuminanceSource> luminanceSource)
+{
+    if (!luminanceSource)
+        throw ArgumentNullException("luminanceSource");
+    auto source = std::move(luminanceSource);
+    BinaryBitmap bitmap(createBinarizer_(source));
+
+    auto& hints = Options()->Hints();
+    int passes = 1;
+    if (autoRotate_) {
+        hints.set(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION, true);
+        passes = 4;
+    }
+    Multi::GenericMultipleBarcodeReader multiReader(Reader());
+
+    std::optional<std::vector<Result>> results;
+    int pass = 0;
+    for (; pass < passes; ++pass) {
+        results = multiReader.decodeMultiple(bitmap, &hints.dictionary());
+        if (!results && tryInverted_ && source->InversionSupported()) {
+            BinaryBitmap inverted(createBinarizer_(source->invert()));
+            results = multiReader.decodeMultiple(inverted, &hints.dictionary());
+        }
+        if (results)
+            break;
+        if (!source->RotateSupported() || !autoRotate_)
+            return std::nullopt;
+        source = source->rotateCounterClockwise();
+        bitmap = BinaryBitmap(createBinarizer_(source));
+    }
+    if (!results)
+        return std::nullopt;
+    for (auto& result : *results)
+        recordOrientation(result, 90 * pass);
+    OnResultsFound(*results);
+    return results;
 }
 
 Subscription BarcodeReader::addResultPointFound(

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace Barvik {
 
@@ -45,6 +46,13 @@ public:
     std::optional<Result> Decode(std::span<const uint8_t> rawRGB, int width, int height, BitmapFormat format);
     /// Decodes a luminance source, retrying inverted and rotated as configured.
     std::optional<Result> Decode(std::shared_ptr<Common::LuminanceSource> luminanceSource);
+
+    /// Every symbol found (see Multi::GenericMultipleBarcodeReader), in the order found; nullopt
+    /// when there is none. The same retries as Decode apply.
+    std::optional<std::vector<Result>> DecodeMultiple(const Bitmap& barcodeBitmap);
+    std::optional<std::vector<Result>> DecodeMultiple(std::span<const uint8_t> rawRGB, int width, int height,
+                                                      BitmapFormat format);
+    std::optional<std::vector<Result>> DecodeMultiple(std::shared_ptr<Common::LuminanceSource> luminanceSource);
 
     /// The options; a new object is created when none is installed.
     const std::shared_ptr<DecodingOptions>& Options();
@@ -82,6 +90,11 @@ public:
 private:
     std::optional<Result> decodeOnce(BinaryBitmap& bitmap);
     void OnResultFound(const Result& result) { resultFound_.invoke(*this, result); }
+    void OnResultsFound(const std::vector<Result>& results)
+    {
+        for (const auto& result : results)
+            OnResultFound(result);
+    }
     void OnResultPointFound(const std::optional<ResultPoint>& point) { resultPointFound_.invoke(*this, point); }
     void resultPointHandlerRemoved();
 

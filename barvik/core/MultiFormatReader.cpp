@@ -3,6 +3,7 @@
 #include "barvik/core/ReaderException.h"
 #include "barvik/core/SupportClass.h"
 #include "barvik/oned/MultiFormatOneDReader.h"
+#include "barvik/qrcode/QRCodeReader.h"
 
 #include <algorithm>
 
@@ -19,7 +20,8 @@ void appendTwoDimensionalReaders(std::vector<std::unique_ptr<Reader>>& readers, 
 {
     auto wants = [formats](BarcodeFormat format) { return formats == nullptr || contains(*formats, format); };
     (void)wants;
-    // QRCodeReader: QR_CODE
+    if (wants(BarcodeFormat::QR_CODE))
+        readers.push_back(std::make_unique<QrCode::QRCodeReader>());
     // DataMatrixReader: DATA_MATRIX
     // AztecReader: AZTEC
     // PDF417Reader: PDF_417

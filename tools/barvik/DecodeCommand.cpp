@@ -210,8 +210,12 @@ int runDecode(int argc, char** argv)
         const auto format = image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24;
         std::vector<Result> results;
         try {
-            if (auto result = reader.Decode(image.pixels, image.width, image.height, format))
+            if (args->multi) {
+                if (auto found = reader.DecodeMultiple(image.pixels, image.width, image.height, format))
+                    results = std::move(*found);
+            } else if (auto result = reader.Decode(image.pixels, image.width, image.height, format)) {
                 results.push_back(std::move(*result));
+            }
         } catch (const std::exception& e) {
             std::cerr << "barvik decode: " << file << ": " << e.what() << "\n";
             anyUnreadable = true;

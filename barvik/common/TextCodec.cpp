@@ -1,0 +1,254 @@
+#include "barvik/common/TextCodec.h"
+
+#include "barvik/common/Utf8.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+#include <unicode/utypes.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace Barvik::Common {
+
+namespace {
+
+// ISO-8859-16 (Latin-10, ECI 18) is missing from ICU's converter data; bytes 0x00-0x9F map to
+// the same code points, these are 0xA0-0xFF.
+constexpr std::array<char16_t, 96> ISO_8859_16_HIGH{
+    // 0x_0    0x_1    0x_2    0x_3    0x_4    0x_5    0x_6    0x_7    0x_8    0x_9    0x_A    0x_B    0x_C    0x_D    0x_E    0x_F
+    0x00A0, 0x0104, 0x0105, 0x0141, 0x20AC, 0x201E, 0x0160, 0x00A7, 0x0161, 0x00A9, 0x0218, 0x00AB, 0x0179, 0x00AD, 0x017A, 0x017B, // A
+    0x00B0, 0x00B1, 0x010C, 0x0142, 0x017D, 0x201D, 0x00B6, 0x00B7, 0x017E, 0x010D, 0x0219, 0x00BB, 0x0152, 0x0153, 0x0178, 0x017C, // B
+    0x00C0, 0x00C1, 0x00C2, 0x0102, 0x00C4, 0x0106, 0x00C6, 0x00C7, 0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF, // C
+    0x0110, 0x0143, 0x00D2, 0x00D3, 0x00D4, 0x0150, 0x00D6, 0x015A, 0x0170, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x0118, 0x021A, 0x00DF, // D
+    0x00E0, 0x00E1, 0x00E2, 0x0103, 0x00E4, 0x0107, 0x00E6, 0x00E7, 0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF, // E
+    0x0111, 0x0144, 0x00F2, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF, // F
+};
+
+// Names compare as the ICU registry compares them: case and punctuation do not count.
+std::string normalizedName(std::string_view name)
+{
+    std::string result;
+    for (char c : name) {
+        if (c >= 'A' && c <= 'Z')
+            result.push_back(static_cast<char>(c - 'A' + 'a'));
+        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
+            result.push_back(c);
+    }
+    return result;
+}
+
+bool isIso885916(std::string_view name)
+{
+    const std::string normalized = normalizedName(name);
+    return normalized == "iso885916" || normalized == "latin10" || normalized == "l10" || normalized == "isoir226";
+}
+
+struct ConverterCloser {
+    void operator()(UConverter* converter) const { ucnv_close(converter); }
+};
+using Converter = std::unique_ptr<UConverter, ConverterCloser>;
+
+// nullptr for an unknown name. Warnings such as an ambiguous alias still open a converter.
+Converter openConverter(std::string_view name)
+{
+    // ICU takes a C string: an embedded NUL would silently shorten the name.
+    if (name.empty() || name.find('\0') != std::string_view::npos || name.size() > UCNV_MAX_CONVERTER_NAME_LENGTH)
+        return nullptr;
+    const std::string cName(name);
+    UErrorCode status = U_ZERO_ERROR;
+    Converter converter(ucnv_open(cName.c_str(), &status));
+    if (U_FAILURE(status))
+        return nullptr;
+    return converter;
+}
+
+// ICU substitutes U+001A for bad bytes of some single-byte character sets; text always gets U+FFFD.
+void U_CALLCONV substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
+                                               UConverterCallbackReason reason, UErrorCode* status)
+{
+    if (reason > UCNV_IRREGULAR) // reset, close and clone notifications
+        return;
+    *status = U_ZERO_ERROR;
+    static constexpr UChar REPLACEMENT = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &REPLACEMENT, 1, 0, status);
+}
+
+// Appends UTF-16 code units as UTF-8, pairing surrogates across calls through `pendingHigh`;
+// a lone surrogate becomes U+FFFD.
+void appendUtf16(std::string& text, std::span<const UChar> units, char16_t& pendingHigh)
+{
+    for (const UChar unit : units) {
+        if (pendingHigh != 0) {
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                appendUtf8(text, 0x10000 + ((static_cast<uint32_t>(pendingHigh) - 0xD800) << 10) + (unit - 0xDC00u));
+                pendingHigh = 0;
+                continue;
+            }
+            appendUtf8(text, 0xFFFD);
+            pendingHigh = 0;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF)
+            pendingHigh = unit;
+        else
+            appendUtf8(text, unit); // a lone low surrogate becomes U+FFFD there
+    }
+}
+
+// Valid UTF-8 to UTF-16; false for any malformed, overlong or surrogate sequence.
+bool utf8ToUtf16(std::string_view utf8, std::u16string& out)
+{
+    out.reserve(utf8.size());
+    size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<uint8_t>(utf8[i]);
+        uint32_t cp;
+        size_t length;
+        uint32_t minimum;
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            cp = lead & 0x1Fu;
+            length = 2;
+            minimum = 0x80;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            cp = lead & 0x0Fu;
+            length = 3;
+            minimum = 0x800;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            cp = lead & 0x07u;
+            length = 4;
+            minimum = 0x10000;
+        } else {
+            return false;
+        }
+        if (utf8.size() - i < length)
+            return false;
+        for (size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<uint8_t>(utf8[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (next & 0x3Fu);
+        }
+        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        if (cp >= 0x10000) {
+            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+        i += length;
+    }
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> encodeIso885916(const std::u16string& text)
+{
+    std::vector<uint8_t> bytes;
+    bytes.reserve(text.size());
+    for (const char16_t unit : text) {
+        if (unit < 0xA0) {
+            bytes.push_back(static_cast<uint8_t>(unit));
+            continue;
+        }
+        const auto found = std::find(ISO_8859_16_HIGH.begin(), ISO_8859_16_HIGH.end(), unit);
+        if (found == ISO_8859_16_HIGH.end())
+            return std::nullopt;
+        bytes.push_back(static_cast<uint8_t>(0xA0 + (found - ISO_8859_16_HIGH.begin())));
+    }
+    return bytes;
+}
+
+} // namespace
+
+std::optional<std::string> decodeBytes(std::span<const uint8_t> bytes, std::string_view charsetName)
+{
+    std::string text;
+    if (isIso885916(charsetName)) {
+        text.reserve(bytes.size());
+        for (const uint8_t byte : bytes)
+            appendUtf8(text, byte < 0xA0 ? byte : ISO_8859_16_HIGH[byte - 0xA0]);
+        return text;
+    }
+
+    const Converter converter = openConverter(charsetName);
+    if (!converter)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+
+    // Converted in chunks through a fixed buffer, so no input length limit applies.
+    text.reserve(bytes.size());
+    std::array<UChar, 512> buffer;
+    const char* source = reinterpret_cast<const char*>(bytes.data());
+    const char* const sourceLimit = source + bytes.size();
+    char16_t pendingHigh = 0;
+    for (;;) {
+        UChar* target = buffer.data();
+        status = U_ZERO_ERROR;
+        ucnv_toUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceLimit, nullptr, true,
+                       &status);
+        appendUtf16(text, std::span<const UChar>(buffer.data(), static_cast<size_t>(target - buffer.data())),
+                    pendingHigh);
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status))
+            return std::nullopt;
+        break;
+    }
+    if (pendingHigh != 0)
+        appendUtf8(text, 0xFFFD);
+    return text;
+}
+
+std::optional<std::vector<uint8_t>> encodeText(std::string_view utf8, std::string_view charsetName)
+{
+    std::u16string units;
+    if (!utf8ToUtf16(utf8, units))
+        return std::nullopt;
+    if (isIso885916(charsetName))
+        return encodeIso885916(units);
+
+    const Converter converter = openConverter(charsetName);
+    if (!converter)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    // Stop at the first character the character set cannot hold: a writer must not emit a
+    // substitute in place of the caller's text.
+    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+
+    std::vector<uint8_t> bytes;
+    std::array<char, 1024> buffer;
+    const UChar* source = units.data();
+    const UChar* const sourceLimit = source + units.size();
+    for (;;) {
+        char* target = buffer.data();
+        status = U_ZERO_ERROR;
+        ucnv_fromUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceLimit, nullptr, true,
+                         &status);
+        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(buffer.data()),
+                     reinterpret_cast<const uint8_t*>(target));
+        if (status == U_BUFFER_OVERFLOW_ERROR)
+            continue;
+        if (U_FAILURE(status))
+            return std::nullopt;
+        break;
+    }
+    return bytes;
+}
+
+bool isKnownCharset(std::string_view charsetName)
+{
+    return isIso885916(charsetName) || openConverter(charsetName) != nullptr;
+}
+
+} // namespace Barvik::Common

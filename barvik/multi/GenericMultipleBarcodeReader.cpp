@@ -1,0 +1,92 @@
+#include "barvik/multi/GenericMultipleBarcodeReader.h"
+
+#include <algorithm>
+
+namespace Barvik::Multi {
+namespace {
+
+Result translateResultPoints(const Result& result, int xOffset, int yOffset)
+{
+    ResultPoints points;
+    points.reserve(result.resultPoints().size());
+    for (const auto& point : result.resultPoints()) {
+        if (point)
+            points.emplace_back(ResultPoint(point->X() + static_cast<float>(xOffset), point->Y() + static_cast<float>(yOffset)));
+        else
+            points.emplace_back(std::nullopt);
+    }
+    Result translated(result.Text(), result.RawBytes(), std::move(points), result.barcodeFormat());
+    translated.putAllMetadata(result.ResultMetadata());
+    return translated;
+}
+
+} // namespace
+
+std::optional<std::vector<Result>> GenericMultipleBarcodeReader::decodeMultiple(BinaryBitmap& image,
+                                                                               const DecodeHints* hints)
+{
+    std::vector<Result> results;
+    doDecodeMultiple(image, hints, results, 0, 0, 0);
+    if (results.empty())
+        return std::nullopt;
+    return results;
+}
+
+void GenericMultipleBarcodeReader::doDecodeMultiple(BinaryBitmap& image, const DecodeHints* hints,
+                                                    std::vector<Result>& results, int xOffset, int yOffset,
+                                                    int currentDepth)
+{
+    if (currentDepth > MAX_DEPTH)
+        return;
+    const auto result = delegate_.decode(image, hints);
+    if (!result)
+        return;
+
+    const bool alreadyFound = std::any_of(results.begin(), results.end(),
+                                          [&](const Result& existing) { return existing.Text() == result->Text(); });
+    if (!alreadyFound)
+        results.push_back(translateResultPoints(*result, xOffset, yOffset));
+
+    const auto& points = result->resultPoints();
+    if (points.empty())
+        return;
+    const int width = image.Width();
+    const int height = image.Height();
+    float minX = static_cast<float>(width);
+    float minY = static_cast<float>(height);
+    float maxX = 0.0f;
+    float maxY = 0.0f;
+    for (const auto& point : points) {
+        if (!point)
+            continue;
+        minX = std::min(minX, point->X());
+        minY = std::min(minY, point->Y());
+        maxX = std::max(maxX, point->X());
+        maxY = std::max(maxY, point->Y());
+    }
+    // Points can lie slightly outside the image; keep every strip inside it.
+    auto clampTo = [](float value, int limit) { return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(limit))); };
+    const int left = clampTo(minX, width);
+    const int top = clampTo(minY, height);
+    const int right = clampTo(maxX, width);
+    const int bottom = clampTo(maxY, height);
+
+    if (minX > MIN_DIMENSION_TO_RECUR && left > 0) {
+        BinaryBitmap strip = image.crop(0, 0, left, height);
+        doDecodeMultiple(strip, hints, results, xOffset, yOffset, currentDepth + 1);
+    }
+    if (minY > MIN_DIMENSION_TO_RECUR && top > 0) {
+        BinaryBitmap strip = image.crop(0, 0, width, top);
+        doDecodeMultiple(strip, hints, results, xOffset, yOffset, currentDepth + 1);
+    }
+    if (maxX < static_cast<float>(width - MIN_DIMENSION_TO_RECUR) && right < width) {
+        BinaryBitmap strip = image.crop(right, 0, width - right, height);
+        doDecodeMultiple(strip, hints, results, xOffset + right, yOffset, currentDepth + 1);
+    }
+    if (maxY < static_cast<float>(height - MIN_DIMENSION_TO_RECUR) && bottom < height) {
+        BinaryBitmap strip = image.crop(0, bottom, width, height - bottom);
+        doDecodeMultiple(strip, hints, results, xOffset, yOffset + bottom, currentDepth + 1);
+    }
+}
+
+} // namespace Barvik::Multi

@@ -1,0 +1,180 @@
+#include "barvik/oned/Code93Reader.h"
+
+#include "barvik/core/SupportClass.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <numeric>
+
+namespace Barvik::OneD {
+
+std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row)
+{
+    return findRunWindow(row, 0, false, counters_,
+                         [&](int, int) { return toPattern(counters_) == ASTERISK_ENCODING; });
+}
+
+int Code93Reader::toPattern(std::span<const int> counters)
+{
+    int64_t sum = 0;
+    for (int counter : counters)
+        sum += counter;
+    if (sum <= 0)
+        return -1;
+    int pattern = 0;
+    for (size_t i = 0; i < counters.size(); ++i) {
+        // Width in ninths of the character, 8 fraction bits, rounded to the nearest module.
+        const int64_t scaled = ((int64_t{counters[i]} << INTEGER_MATH_SHIFT) * 9) / sum;
+        int64_t modules = scaled >> INTEGER_MATH_SHIFT;
+        if ((scaled & 0xFF) > 127)
+            ++modules;
+        if (modules < 1 || modules > 4)
+            return -1;
+        if ((i & 1) == 0) {
+            for (int64_t j = 0; j < modules; ++j)
+                pattern = (pattern << 1) | 1;
+        } else {
+            pattern <<= modules;
+        }
+    }
+    return pattern;
+}
+
+bool Code93Reader::patternToChar(int pattern, char& c)
+{
+    const auto found = std::find(CHARACTER_ENCODINGS.begin(), CHARACTER_ENCODINGS.end(), pattern);
+    if (found == CHARACTER_ENCODINGS.end())
+        return false;
+    c = ALPHABET_STRING[static_cast<size_t>(found - CHARACTER_ENCODINGS.begin())];
+    return true;
+}
+
+std::optional<std::string> Code93Reader::decodeExtended(std::string_view encoded)
+{
+    std::string decoded;
+    decoded.reserve(encoded.size());
+    for (size_t i = 0; i < encoded.size(); ++i) {
+        const char c = encoded[i];
+        if (c < 'a' || c > 'd') {
+            decoded.push_back(c);
+            continue;
+        }
+        if (i + 1 >= encoded.size())
+            return std::nullopt;
+        const char next = encoded[++i];
+        int decodedChar = -1;
+        switch (c) {
+        case 'd': // (+): lower case
+            if (next >= 'A' && next <= 'Z')
+                decodedChar = next + 32;
+            break;
+        case 'a': // ($): control characters
+            if (next >= 'A' && next <= 'Z')
+                decodedChar = next - 64;
+            break;
+        case 'b': // (%): the remaining control characters and punctuation
+            if (next >= 'A' && next <= 'E')
+                decodedChar = next - 38;
+            else if (next >= 'F' && next <= 'J')
+                decodedChar = next - 11;
+            else if (next >= 'K' && next <= 'O')
+                decodedChar = next + 16;
+            else if (next >= 'P' && next <= 'T')
+                decodedChar = next + 43;
+            else if (next == 'U')
+                decodedChar = 0;
+            else if (next == 'V')
+                decodedChar = '@';
+            else if (next == 'W')
+                decodedChar = '`';
+            break;
+        case 'c': // (/): punctuation
+            if (next >= 'A' && next <= 'O')
+                decodedChar = next - 32;
+            else if (next == 'Z')
+                decodedChar = ':';
+            break;
+        default: break;
+        }
+        if (decodedChar < 0)
+            return std::nullopt;
+        decoded.push_back(static_cast<char>(decodedChar));
+    }
+    return decoded;
+}
+
+bool Code93Reader::checkOneChecksum(std::string_view result, int checkPosition, int weightMax)
+{
+    int weight = 1;
+    int total = 0;
+    for (int i = checkPosition - 1; i >= 0; --i) {
+        total += weight * static_cast<int>(ALPHABET_STRING.find(result[static_cast<size_t>(i)]));
+        if (++weight > weightMax)
+            weight = 1;
+        total %= 47; // bounded however long the symbol
+    }
+    return result[static_cast<size_t>(checkPosition)] == ALPHABET_STRING[static_cast<size_t>(total % 47)];
+}
+
+bool Code93Reader::checkChecksums(std::string_view result)
+{
+    const int length = static_cast<int>(result.size());
+    if (length < 2)
+        return false;
+    return checkOneChecksum(result, length - 2, 20) && checkOneChecksum(result, length - 1, 15);
+}
+
+std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+{
+    decodeRowResult_.clear();
+    const auto start = findAsteriskPattern(row);
+    if (!start)
+        return std::nullopt;
+
+    int nextStart = row.getNextSet((*start)[1]);
+    const int end = row.Size();
+    int lastStart = nextStart;
+    int lastPatternSize = 0;
+    char decodedChar = 0;
+    do {
+        if (!recordPattern(row, nextStart, counters_))
+            return std::nullopt;
+        const int pattern = toPattern(counters_);
+        if (pattern < 0 || !patternToChar(pattern, decodedChar))
+            return std::nullopt;
+        decodeRowResult_.push_back(decodedChar);
+        lastStart = nextStart;
+        lastPatternSize = std::accumulate(counters_.begin(), counters_.end(), 0);
+        nextStart = row.getNextSet(nextStart + lastPatternSize);
+    } while (decodedChar != '*');
+    decodeRowResult_.pop_back();
+
+    // The stop character is followed by a termination bar.
+    if (nextStart == end || !row.get(nextStart))
+        return std::nullopt;
+
+    if (decodeRowResult_.size() < 2)
+        return std::nullopt;
+    if (!checkChecksums(decodeRowResult_))
+        return std::nullopt;
+    decodeRowResult_.resize(decodeRowResult_.size() - 2);
+
+    auto text = decodeExtended(decodeRowResult_);
+    if (!text)
+        return std::nullopt;
+
+    const float left = static_cast<float>((*start)[0] + (*start)[1]) / 2.0f;
+    const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
+    if (SupportClass::hasHint(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+        const auto callback = SupportClass::GetValue(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, ResultPointCallback{});
+        if (callback) {
+            callback(ResultPoint(left, static_cast<float>(rowNumber)));
+            callback(ResultPoint(right, static_cast<float>(rowNumber)));
+        }
+    }
+    return Result(std::move(text), std::nullopt,
+                  ResultPoints{ResultPoint(left, static_cast<float>(rowNumber)), ResultPoint(right, static_cast<float>(rowNumber))},
+                  BarcodeFormat::CODE_93);
+}
+
+} // namespace Barvik::OneD

@@ -1,0 +1,120 @@
+#include "barvik/oned/UPCEANExtension5Support.h"
+
+#include "barvik/oned/UPCEANReader.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Barvik::OneD {
+
+int UPCEANExtension5Support::decodeMiddle(const Common::BitArray& row, PixelRange startRange, std::string& resultString)
+{
+    auto& counters = decodeMiddleCounters_;
+    counters.fill(0);
+    const int end = row.Size();
+    int rowOffset = startRange[1];
+    int lgPatternFound = 0;
+
+    for (int x = 0; x < 5 && rowOffset < end; ++x) {
+        int bestMatch = 0;
+        if (!UPCEANReader::decodeDigit(row, counters, rowOffset, UPCEANReader::L_AND_G_PATTERNS, bestMatch))
+            return -1;
+        resultString.push_back(static_cast<char>('0' + bestMatch % 10));
+        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+        if (bestMatch >= 10)
+            lgPatternFound |= 1 << (4 - x);
+        if (x != 4) {
+            // Skip the one-module separator between the digits.
+            rowOffset = row.getNextSet(rowOffset);
+            rowOffset = row.getNextUnset(rowOffset);
+        }
+    }
+    if (resultString.size() != 5)
+        return -1;
+
+    int checkDigit = 0;
+    if (!determineCheckDigit(lgPatternFound, checkDigit))
+        return -1;
+    if (extensionChecksum(resultString) != checkDigit)
+        return -1;
+    return rowOffset;
+}
+
+int UPCEANExtension5Support::extensionChecksum(std::string_view s)
+{
+    const int length = static_cast<int>(s.size());
+    auto digitAt = [&](int i) {
+        const char c = s[static_cast<size_t>(i)];
+        return c >= '0' && c <= '9' ? c - '0' : -1;
+    };
+    int sum = 0;
+    for (int i = length - 2; i >= 0; i -= 2) {
+        const int digit = digitAt(i);
+        if (digit < 0)
+            return -1;
+        sum += digit;
+    }
+    sum *= 3;
+    for (int i = length - 1; i >= 0; i -= 2) {
+        const int digit = digitAt(i);
+        if (digit < 0)
+            return -1;
+        sum += digit;
+    }
+    sum *= 3;
+    return sum % 10;
+}
+
+bool UPCEANExtension5Support::determineCheckDigit(int lgPatternFound, int& checkDigit)
+{
+    const auto found = std::find(CHECK_DIGIT_ENCODINGS.begin(), CHECK_DIGIT_ENCODINGS.end(), lgPatternFound);
+    if (found == CHECK_DIGIT_ENCODINGS.end())
+        return false;
+    checkDigit = static_cast<int>(found - CHECK_DIGIT_ENCODINGS.begin());
+    return true;
+}
+
+std::optional<std::string> UPCEANExtension5Support::parseExtension5String(std::string_view raw)
+{
+    if (raw.size() != 5 || !std::all_of(raw.begin(), raw.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    std::string currency;
+    switch (raw[0]) {
+    case '0': currency = "\u00A3"; break; // pound sign
+    case '5': currency = "$"; break;
+    case '9':
+        // Reserved values of the book-trade price add-on.
+        if (raw == "90000")
+            return std::nullopt; // no suggested price
+        if (raw == "99991")
+            return "0.00"; // complimentary copy
+        if (raw == "99990")
+            return "Used";
+        break;
+    default: break;
+    }
+    const int rawAmount = std::stoi(std::string(raw.substr(1)));
+    const int hundredths = rawAmount % 100;
+    return currency + std::to_string(rawAmount / 100) + "." + (hundredths < 10 ? "0" : "") + std::to_string(hundredths);
+}
+
+std::optional<Result> UPCEANExtension5Support::decodeRow(int rowNumber, const Common::BitArray& row,
+                                                         PixelRange extensionStartRange)
+{
+    auto& result = decodeRowStringBuffer_;
+    result.clear();
+    const int end = decodeMiddle(row, extensionStartRange, result);
+    if (end < 0)
+        return std::nullopt;
+
+    const float y = static_cast<float>(rowNumber);
+    Result extensionResult(result, std::nullopt,
+                           ResultPoints{ResultPoint(static_cast<float>(extensionStartRange[0] + extensionStartRange[1]) / 2.0f, y),
+                                        ResultPoint(static_cast<float>(end), y)},
+                           BarcodeFormat::UPC_EAN_EXTENSION);
+    if (auto price = parseExtension5String(result))
+        extensionResult.putMetadata(ResultMetadataType::SUGGESTED_PRICE, std::move(*price));
+    return extensionResult;
+}
+
+} // namespace Barvik::OneD

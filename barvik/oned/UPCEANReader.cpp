@@ -1,0 +1,165 @@
+#include "barvik/oned/UPCEANReader.h"
+
+#include "barvik/core/SupportClass.h"
+#include "barvik/oned/EANManufacturerOrgSupport.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace Barvik::OneD {
+
+std::optional<PixelRange> UPCEANReader::findStartGuardPattern(const Common::BitArray& row)
+{
+    std::array<int, START_END_PATTERN.size()> counters{};
+    int nextStart = 0;
+    while (true) {
+        const auto startRange = findGuardPattern(row, nextStart, false, START_END_PATTERN, counters);
+        if (!startRange)
+            return std::nullopt;
+        const int start = (*startRange)[0];
+        nextStart = (*startRange)[1];
+        // A quiet zone at least as wide as the guard itself; a guard too close to the left edge is
+        // never accepted.
+        const int quietStart = start - (nextStart - start);
+        if (quietStart >= 0 && row.isRange(quietStart, start, false))
+            return startRange;
+    }
+}
+
+std::optional<PixelRange> UPCEANReader::findGuardPattern(const Common::BitArray& row, int rowOffset, bool whiteFirst,
+                                                         std::span<const int> pattern)
+{
+    std::array<int, 6> counters{};
+    if (pattern.size() > counters.size())
+        return std::nullopt;
+    return findGuardPattern(row, rowOffset, whiteFirst, pattern, std::span<int>(counters).first(pattern.size()));
+}
+
+std::optional<PixelRange> UPCEANReader::findGuardPattern(const Common::BitArray& row, int rowOffset, bool whiteFirst,
+                                                         std::span<const int> pattern, std::span<int> counters)
+{
+    if (counters.size() < 2 || counters.size() != pattern.size())
+        return std::nullopt;
+    return findRunWindow(row, rowOffset, whiteFirst, counters, [&](int, int) {
+        return patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE;
+    });
+}
+
+bool UPCEANReader::decodeDigit(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset,
+                               std::span<const DigitPattern> patterns, int& digit)
+{
+    if (!recordPattern(row, rowOffset, counters))
+        return false;
+    int bestVariance = MAX_AVG_VARIANCE;
+    int bestMatch = -1;
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        const int variance = patternMatchVariance(counters, patterns[i], MAX_INDIVIDUAL_VARIANCE);
+        if (variance < bestVariance) {
+            bestVariance = variance;
+            bestMatch = static_cast<int>(i);
+        }
+    }
+    if (bestMatch < 0)
+        return false;
+    digit = bestMatch;
+    return true;
+}
+
+bool UPCEANReader::checkStandardUPCEANChecksum(std::string_view s)
+{
+    const int length = static_cast<int>(s.size());
+    if (length == 0)
+        return false;
+    auto digitAt = [&](int i) {
+        const char c = s[static_cast<size_t>(i)];
+        return c >= '0' && c <= '9' ? c - '0' : -1;
+    };
+    int sum = 0;
+    for (int i = length - 2; i >= 0; i -= 2) {
+        const int digit = digitAt(i);
+        if (digit < 0)
+            return false;
+        sum += digit;
+    }
+    sum *= 3;
+    for (int i = length - 1; i >= 0; i -= 2) {
+        const int digit = digitAt(i);
+        if (digit < 0)
+            return false;
+        sum += digit;
+    }
+    return sum % 10 == 0;
+}
+
+std::optional<PixelRange> UPCEANReader::decodeEnd(const Common::BitArray& row, int endStart)
+{
+    return findGuardPattern(row, endStart, false, START_END_PATTERN);
+}
+
+std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+{
+    const auto startGuard = findStartGuardPattern(row);
+    if (!startGuard)
+        return std::nullopt;
+    return decodeRow(rowNumber, row, *startGuard, hints);
+}
+
+std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
+                                              const DecodeHints* hints)
+{
+    const float y = static_cast<float>(rowNumber);
+    const auto callback = SupportClass::GetValue(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, ResultPointCallback{});
+    auto report = [&](float x) {
+        if (callback)
+            callback(ResultPoint(x, y));
+    };
+
+    const float left = static_cast<float>(startGuardRange[0] + startGuardRange[1]) / 2.0f;
+    report(left);
+
+    auto& result = decodeRowStringBuffer_;
+    result.clear();
+    const int endStart = decodeMiddle(row, startGuardRange, result);
+    if (endStart < 0)
+        return std::nullopt;
+    report(static_cast<float>(endStart));
+
+    const auto endRange = decodeEnd(row, endStart);
+    if (!endRange)
+        return std::nullopt;
+    const float right = static_cast<float>((*endRange)[0] + (*endRange)[1]) / 2.0f;
+    report(right);
+
+    // A quiet zone at least as wide as the end guard, inside the row.
+    const int end = (*endRange)[1];
+    const int quietEnd = end + (end - (*endRange)[0]);
+    if (quietEnd >= row.Size() || !row.isRange(end, quietEnd, false))
+        return std::nullopt;
+
+    if (result.size() < 8 || !checkChecksum(result))
+        return std::nullopt;
+
+    const BarcodeFormat format = barcodeFormat();
+    Result decodeResult(result, std::nullopt, ResultPoints{ResultPoint(left, y), ResultPoint(right, y)}, format);
+
+    if (auto extension = extensionReader_.decodeRow(rowNumber, row, end)) {
+        decodeResult.putMetadata(ResultMetadataType::UPC_EAN_EXTENSION, *extension->Text());
+        decodeResult.putAllMetadata(extension->ResultMetadata());
+        decodeResult.addResultPoints(extension->resultPoints());
+        if (SupportClass::hasHint(hints, DecodeHintType::ALLOWED_EAN_EXTENSIONS)) {
+            const auto allowed = SupportClass::GetValue(hints, DecodeHintType::ALLOWED_EAN_EXTENSIONS, std::vector<int>{});
+            const int length = static_cast<int>(extension->Text()->size());
+            if (std::find(allowed.begin(), allowed.end(), length) == allowed.end())
+                return std::nullopt;
+        }
+    }
+
+    if (format == BarcodeFormat::EAN_13 || format == BarcodeFormat::UPC_A) {
+        if (auto country = EANManufacturerOrgSupport::lookupCountryIdentifier(result))
+            decodeResult.putMetadata(ResultMetadataType::POSSIBLE_COUNTRY, std::move(*country));
+    }
+    return decodeResult;
+}
+
+} // namespace Barvik::OneD

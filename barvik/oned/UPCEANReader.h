@@ -1,0 +1,85 @@
+#pragma once
+// The EAN/UPC family (ISO/IEC 15420): shared guard search, digit decoding, check-digit test,
+// quiet-zone rules, add-on handling and country lookup. Each concrete reader supplies only the
+// middle part of its symbol.
+
+#include "barvik/oned/OneDReader.h"
+#include "barvik/oned/RunWindow.h"
+#include "barvik/oned/UPCEANExtensionSupport.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace Barvik::OneD {
+
+class UPCEANReader : public OneDReader {
+public:
+    static constexpr int MAX_AVG_VARIANCE = 122;        // 0.48 in 8-bit fixed point
+    static constexpr int MAX_INDIVIDUAL_VARIANCE = 179; // 0.7 in 8-bit fixed point
+
+    /// Element widths in modules of the guards.
+    static constexpr std::array<int, 3> START_END_PATTERN = {1, 1, 1};
+    static constexpr std::array<int, 5> MIDDLE_PATTERN = {1, 1, 1, 1, 1};
+
+    /// Four element widths of a digit, as read left to right.
+    using DigitPattern = std::array<int, 4>;
+    /// Odd-parity digits 0-9 (number set A).
+    static constexpr std::array<DigitPattern, 10> L_PATTERNS = {{
+        {3, 2, 1, 1}, {2, 2, 2, 1}, {2, 1, 2, 2}, {1, 4, 1, 1}, {1, 1, 3, 2},
+        {1, 2, 3, 1}, {1, 1, 1, 4}, {1, 3, 1, 2}, {1, 2, 1, 3}, {3, 1, 1, 2},
+    }};
+    /// Entries 0-9 are L_PATTERNS; entry 10 + d is L_PATTERNS[d] reversed (even parity, "G").
+    static constexpr std::array<DigitPattern, 20> L_AND_G_PATTERNS = [] {
+        std::array<DigitPattern, 20> patterns{};
+        for (size_t d = 0; d < 10; ++d) {
+            patterns[d] = L_PATTERNS[d];
+            for (size_t j = 0; j < 4; ++j)
+                patterns[10 + d][j] = L_PATTERNS[d][3 - j];
+        }
+        return patterns;
+    }();
+
+    using OneDReader::decode;
+    /// Finds the start guard, then decodes the symbol from it.
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    /// Decodes the symbol whose start guard occupies `startGuardRange`, with its add-on when one
+    /// follows. Hints: NEED_RESULT_POINT_CALLBACK, ALLOWED_EAN_EXTENSIONS.
+    virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
+                                            const DecodeHints* hints);
+
+    /// The symbology this reader reports.
+    virtual BarcodeFormat barcodeFormat() const = 0;
+    /// Appends the digits of the middle part to `resultString`; returns the pixel position after
+    /// it, or -1.
+    virtual int decodeMiddle(const Common::BitArray& row, PixelRange startRange, std::string& resultString) = 0;
+
+    virtual bool checkChecksum(std::string_view s) const { return checkStandardUPCEANChecksum(s); }
+    /// The modulo-10 test with weights 3 and 1 from the right; false for empty or non-digit text.
+    static bool checkStandardUPCEANChecksum(std::string_view s);
+
+    /// The first start guard with a quiet zone of its own width before it, or nullopt.
+    static std::optional<PixelRange> findStartGuardPattern(const Common::BitArray& row);
+    /// The first window of pattern.size() runs (at most 6) matching `pattern`, starting at the first
+    /// white (whiteFirst) or black pixel at or after `rowOffset`.
+    static std::optional<PixelRange> findGuardPattern(const Common::BitArray& row, int rowOffset, bool whiteFirst,
+                                                      std::span<const int> pattern);
+    static std::optional<PixelRange> findGuardPattern(const Common::BitArray& row, int rowOffset, bool whiteFirst,
+                                                      std::span<const int> pattern, std::span<int> counters);
+    /// Measures four runs at `rowOffset` and stores the index of the best-matching pattern in
+    /// `digit`; false when none matches well enough.
+    static bool decodeDigit(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset,
+                            std::span<const DigitPattern> patterns, int& digit);
+
+protected:
+    /// The end guard starting at or after `endStart`.
+    virtual std::optional<PixelRange> decodeEnd(const Common::BitArray& row, int endStart);
+
+private:
+    std::string decodeRowStringBuffer_;
+    UPCEANExtensionSupport extensionReader_;
+};
+
+} // namespace Barvik::OneD

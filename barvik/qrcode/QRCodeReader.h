@@ -1,0 +1,33 @@
+#pragma once
+// Reads one QR Code from a binarized image.
+
+#include "barvik/common/BitMatrix.h"
+#include "barvik/core/Reader.h"
+#include "barvik/qrcode/decoder/Decoder.h"
+
+#include <optional>
+
+namespace Barvik::QrCode {
+
+/// Detects the symbol (or, with PURE_BARCODE, reads an unrotated clean render straight off the
+/// image), decodes it and reports text, raw bytes, finder/alignment points and the metadata
+/// BYTE_SEGMENTS, ERROR_CORRECTION_LEVEL and STRUCTURED_APPEND_SEQUENCE/_PARITY. Holds only its
+/// decoder; one call at a time.
+class QRCodeReader : public Reader {
+public:
+    using Reader::decode;
+    std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
+    void reset() override {}
+
+    const Internal::Decoder& getDecoder() const { return decoder_; }
+
+    /// The modules of a clean, axis-aligned symbol with a quiet zone, one bit each: module size
+    /// from the top-left finder pattern, extent from the outermost dark pixels. nullopt when the
+    /// dark area is not a square grid that fits in the image.
+    static std::optional<Common::BitMatrix> extractPureBits(const Common::BitMatrix& image);
+
+private:
+    Internal::Decoder decoder_;
+};
+
+} // namespace Barvik::QrCode

@@ -1,0 +1,92 @@
+#include "barvik/qrcode/decoder/Decoder.h"
+
+#include "barvik/qrcode/decoder/BitMatrixParser.h"
+#include "barvik/qrcode/decoder/DataBlock.h"
+#include "barvik/qrcode/decoder/DecodedBitStreamParser.h"
+#include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
+
+namespace Barvik::QrCode::Internal {
+
+Decoder::Decoder() : rsDecoder_(Common::ReedSolomon::GenericGF::QR_CODE_FIELD_256()) {}
+
+std::optional<Common::DecoderResult> Decoder::decode(const std::vector<std::vector<bool>>& image,
+                                                     const DecodeHints* hints) const
+{
+    const int dimension = static_cast<int>(image.size());
+    Common::BitMatrix bits(dimension);
+    for (int i = 0; i < dimension; ++i) {
+        const std::vector<bool>& row = image[static_cast<size_t>(i)];
+        if (static_cast<int>(row.size()) > dimension)
+            return std::nullopt;
+        for (int j = 0; j < static_cast<int>(row.size()); ++j) {
+            if (row[static_cast<size_t>(j)])
+                bits.set(j, i);
+        }
+    }
+    return decode(bits, hints);
+}
+
+std::optional<Common::DecoderResult> Decoder::decode(Common::BitMatrix& bits, const DecodeHints* hints) const
+{
+    std::optional<BitMatrixParser> parser = BitMatrixParser::createBitMatrixParser(bits);
+    if (!parser)
+        return std::nullopt;
+    if (auto result = decode(*parser, hints))
+        return result;
+
+    // Perhaps the symbol was printed mirrored: undo the unmasking and read the function areas
+    // transposed.
+    parser->remask();
+    parser->setMirror(true);
+    if (!parser->readVersion() || !parser->readFormatInformation())
+        return std::nullopt;
+    parser->mirror();
+    std::optional<Common::DecoderResult> result = decode(*parser, hints);
+    if (result)
+        result->setOther(QRCodeDecoderMetaData(true));
+    return result;
+}
+
+std::optional<Common::DecoderResult> Decoder::decode(BitMatrixParser& parser, const DecodeHints* hints) const
+{
+    const std::optional<Version> version = parser.readVersion();
+    if (!version)
+        return std::nullopt;
+    const std::optional<FormatInformation> formatInfo = parser.readFormatInformation();
+    if (!formatInfo)
+        return std::nullopt;
+    const ErrorCorrectionLevel& ecLevel = formatInfo->errorCorrectionLevel();
+
+    const std::optional<ByteArray> codewords = parser.readCodewords();
+    if (!codewords)
+        return std::nullopt;
+    std::vector<DataBlock> dataBlocks = DataBlock::getDataBlocks(*codewords, *version, ecLevel);
+
+    size_t totalBytes = 0;
+    for (const DataBlock& dataBlock : dataBlocks)
+        totalBytes += static_cast<size_t>(dataBlock.NumDataCodewords());
+    ByteArray resultBytes;
+    resultBytes.reserve(totalBytes);
+
+    for (DataBlock& dataBlock : dataBlocks) {
+        ByteArray& codewordBytes = dataBlock.Codewords();
+        const int numDataCodewords = dataBlock.NumDataCodewords();
+        if (!correctErrors(codewordBytes, numDataCodewords))
+            return std::nullopt;
+        resultBytes.insert(resultBytes.end(), codewordBytes.begin(), codewordBytes.begin() + numDataCodewords);
+    }
+    return DecodedBitStreamParser::decode(resultBytes, *version, ecLevel, hints);
+}
+
+bool Decoder::correctErrors(std::span<uint8_t> codewordBytes, int numDataCodewords) const
+{
+    std::vector<int> codewordsInts(codewordBytes.begin(), codewordBytes.end());
+    if (!rsDecoder_.decode(codewordsInts, static_cast<int>(codewordBytes.size()) - numDataCodewords))
+        return false;
+    // Only the data codewords are copied back; the EC codewords are not needed any more.
+    for (int i = 0; i < numDataCodewords; ++i)
+        codewordBytes[static_cast<size_t>(i)] = static_cast<uint8_t>(codewordsInts[static_cast<size_t>(i)]);
+    return true;
+}
+
+} // namespace Barvik::QrCode::Internal

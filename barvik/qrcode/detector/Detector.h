@@ -1,0 +1,57 @@
+#pragma once
+// Locates a QR symbol in a black matrix: finder patterns, module size and dimension, the
+// bottom-right alignment pattern, then a perspective sampling of the module grid.
+
+#include "barvik/common/BitMatrix.h"
+#include "barvik/common/DetectorResult.h"
+#include "barvik/common/PerspectiveTransform.h"
+#include "barvik/core/DecodeHintType.h"
+#include "barvik/qrcode/detector/AlignmentPattern.h"
+#include "barvik/qrcode/detector/FinderPatternInfo.h"
+
+#include <optional>
+
+namespace Barvik::QrCode::Internal {
+
+/// Serves one detection. Borrows the image, which must outlive the detector.
+class Detector {
+public:
+    explicit Detector(const Common::BitMatrix& image) : image_(&image) {}
+    virtual ~Detector() = default;
+
+    const Common::BitMatrix& Image() const { return *image_; }
+    const ResultPointCallback& resultPointCallback() const { return resultPointCallback_; }
+
+    /// Reads NEED_RESULT_POINT_CALLBACK, and TRY_HARDER and PURE_BARCODE through the finder.
+    /// Points: bottom-left, top-left and top-right finder centres, then the alignment pattern
+    /// when one was found.
+    std::optional<Common::DetectorResult> detect(const DecodeHints* hints = nullptr);
+
+    /// Everything after the finder: module size, dimension, alignment search and sampling.
+    virtual std::optional<Common::DetectorResult> processFinderPatternInfo(const FinderPatternInfo& info);
+
+    /// Maps the module grid of a `dimension`-module symbol to the image through the finder centres
+    /// and the alignment pattern (or, without one, the point completing the parallelogram).
+    static Common::PerspectiveTransform createTransform(const ResultPoint& topLeft, const ResultPoint& topRight,
+                                                        const ResultPoint& bottomLeft,
+                                                        const std::optional<ResultPoint>& alignmentPattern,
+                                                        int dimension);
+
+protected:
+    /// Average module size from the black-white-black runs between the finder patterns; NaN
+    /// when no run could be measured.
+    float calculateModuleSize(const ResultPoint& topLeft, const ResultPoint& topRight,
+                              const ResultPoint& bottomLeft) const;
+    std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
+                                                          int estAlignmentY, float allowanceFactor) const;
+
+private:
+    float calculateModuleSizeOneWay(const ResultPoint& pattern, const ResultPoint& otherPattern) const;
+    float sizeOfBlackWhiteBlackRunBothWays(int fromX, int fromY, int toX, int toY) const;
+    float sizeOfBlackWhiteBlackRun(int fromX, int fromY, int toX, int toY) const;
+
+    const Common::BitMatrix* image_; // never null
+    ResultPointCallback resultPointCallback_;
+};
+
+} // namespace Barvik::QrCode::Internal

@@ -1,0 +1,434 @@
+#include "barvik/qrcode/detector/FinderPatternFinder.h"
+
+#include "barvik/core/SupportClass.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace Barvik::QrCode::Internal {
+
+namespace {
+
+// Centre of the middle run, given the position just past the end of the last run.
+std::optional<float> centerFromEnd(std::span<const int, 5> stateCount, int end)
+{
+    const float center = static_cast<float>(end - stateCount[4] - stateCount[3]) - static_cast<float>(stateCount[2]) / 2.0f;
+    if (!std::isfinite(center))
+        return std::nullopt;
+    return center;
+}
+
+int totalOf(std::span<const int, 5> stateCount)
+{
+    return stateCount[0] + stateCount[1] + stateCount[2] + stateCount[3] + stateCount[4];
+}
+
+} // namespace
+
+FinderPatternFinder::FinderPatternFinder(const Common::BitMatrix& image, ResultPointCallback resultPointCallback)
+    : resultPointCallback_(std::move(resultPointCallback)), image_(&image)
+{
+}
+
+std::array<int, 5>& FinderPatternFinder::CrossCheckStateCount()
+{
+    crossCheckStateCount_.fill(0);
+    return crossCheckStateCount_;
+}
+
+bool FinderPatternFinder::foundPatternCross(std::span<const int, 5> stateCount)
+{
+    int64_t totalModuleSize = 0;
+    for (const int count : stateCount) {
+        if (count == 0)
+            return false;
+        totalModuleSize += count;
+    }
+    if (totalModuleSize < 7)
+        return false;
+    // Fixed point with 8 fractional bits; 64-bit so that very long runs cannot overflow.
+    const int64_t moduleSize = (totalModuleSize << INTEGER_MATH_SHIFT) / 7;
+    const int64_t maxVariance = moduleSize / 2;
+    const auto scaled = [](int count) { return static_cast<int64_t>(count) << INTEGER_MATH_SHIFT; };
+    return std::abs(moduleSize - scaled(stateCount[0])) < maxVariance &&
+           std::abs(moduleSize - scaled(stateCount[1])) < maxVariance &&
+           std::abs(3 * moduleSize - scaled(stateCount[2])) < 3 * maxVariance &&
+           std::abs(moduleSize - scaled(stateCount[3])) < maxVariance &&
+           std::abs(moduleSize - scaled(stateCount[4])) < maxVariance;
+}
+
+std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hints)
+{
+    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
+    const bool pureBarcode = SupportClass::hasHint(hints, DecodeHintType::PURE_BARCODE);
+    const int maxI = image_->Height();
+    const int maxJ = image_->Width();
+
+    // Sample about MAX_MODULES-module symbols filling the height at least three times per module,
+    // or every third row when trying harder.
+    int iSkip = (3 * maxI) / (4 * MAX_MODULES);
+    if (iSkip < MIN_SKIP || tryHarder)
+        iSkip = MIN_SKIP;
+
+    bool done = false;
+    std::array<int, 5> stateCount{};
+    const auto shiftCounts = [&stateCount]() {
+        stateCount = {stateCount[2], stateCount[3], stateCount[4], 1, 0};
+    };
+    for (int i = iSkip - 1; i < maxI && !done; i += iSkip) {
+        stateCount.fill(0);
+        int currentState = 0;
+        for (int j = 0; j < maxJ; ++j) {
+            if (image_->get(j, i)) {
+                // Black pixel.
+                if ((currentState & 1) == 1)
+                    ++currentState;
+                ++stateCount[static_cast<size_t>(currentState)];
+            } else if ((currentState & 1) == 0) {
+                // White pixel after a black run.
+                if (currentState == 4) {
+                    if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode)) {
+                        // Confirmed: from now on look at every other row.
+                        iSkip = 2;
+                        if (hasSkipped_) {
+                            done = haveMultiplyConfirmedCenters();
+                        } else {
+                            const int rowSkip = findRowSkip();
+                            if (rowSkip > stateCount[2]) {
+                                // Jump down to roughly where the third pattern should be.
+                                i += rowSkip - stateCount[2] - iSkip;
+                                j = maxJ - 1;
+                            }
+                        }
+                        if (candidatesFull())
+                            done = true;
+                        currentState = 0;
+                        stateCount.fill(0);
+                    } else {
+                        shiftCounts();
+                        currentState = 3;
+                    }
+                } else {
+                    ++currentState;
+                    ++stateCount[static_cast<size_t>(currentState)];
+                }
+            } else {
+                // White pixel inside a white run.
+                ++stateCount[static_cast<size_t>(currentState)];
+            }
+        }
+        if (!done && foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, maxJ, pureBarcode)) {
+            iSkip = stateCount[0];
+            if (hasSkipped_)
+                done = haveMultiplyConfirmedCenters();
+        }
+        if (candidatesFull())
+            done = true;
+    }
+
+    std::optional<std::array<FinderPattern, 3>> patternInfo = selectBestPatterns();
+    if (!patternInfo)
+        return std::nullopt;
+    FinderPattern::orderBestPatterns(*patternInfo);
+    return FinderPatternInfo(*patternInfo);
+}
+
+std::optional<float> FinderPatternFinder::crossCheckVertical(int startI, int centerJ, int maxCount,
+                                                             int originalStateCountTotal)
+{
+    const int maxI = image_->Height();
+    if (startI < 0 || startI >= maxI || centerJ < 0 || centerJ >= image_->Width())
+        return std::nullopt;
+    std::array<int, 5>& stateCount = CrossCheckStateCount();
+
+    // Upwards: the centre's black run, the white ring, the outer black ring.
+    int i = startI;
+    while (i >= 0 && image_->get(centerJ, i)) {
+        ++stateCount[2];
+        --i;
+    }
+    if (i < 0)
+        return std::nullopt;
+    while (i >= 0 && !image_->get(centerJ, i) && stateCount[1] <= maxCount) {
+        ++stateCount[1];
+        --i;
+    }
+    if (i < 0 || stateCount[1] > maxCount)
+        return std::nullopt;
+    while (i >= 0 && image_->get(centerJ, i) && stateCount[0] <= maxCount) {
+        ++stateCount[0];
+        --i;
+    }
+    if (stateCount[0] > maxCount)
+        return std::nullopt;
+
+    // Downwards.
+    i = startI + 1;
+    while (i < maxI && image_->get(centerJ, i)) {
+        ++stateCount[2];
+        ++i;
+    }
+    if (i == maxI)
+        return std::nullopt;
+    while (i < maxI && !image_->get(centerJ, i) && stateCount[3] < maxCount) {
+        ++stateCount[3];
+        ++i;
+    }
+    if (i == maxI || stateCount[3] >= maxCount)
+        return std::nullopt;
+    while (i < maxI && image_->get(centerJ, i) && stateCount[4] < maxCount) {
+        ++stateCount[4];
+        ++i;
+    }
+    if (stateCount[4] >= maxCount)
+        return std::nullopt;
+
+    // Vertically the pattern may be foreshortened: allow 40 % difference to the row's total.
+    const int stateCountTotal = totalOf(stateCount);
+    if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= 2 * originalStateCountTotal)
+        return std::nullopt;
+    return foundPatternCross(stateCount) ? centerFromEnd(stateCount, i) : std::nullopt;
+}
+
+std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int centerI, int maxCount,
+                                                               int originalStateCountTotal)
+{
+    const int maxJ = image_->Width();
+    if (startJ < 0 || startJ >= maxJ || centerI < 0 || centerI >= image_->Height())
+        return std::nullopt;
+    std::array<int, 5>& stateCount = CrossCheckStateCount();
+
+    int j = startJ;
+    while (j >= 0 && image_->get(j, centerI)) {
+        ++stateCount[2];
+        --j;
+    }
+    if (j < 0)
+        return std::nullopt;
+    while (j >= 0 && !image_->get(j, centerI) && stateCount[1] <= maxCount) {
+        ++stateCount[1];
+        --j;
+    }
+    if (j < 0 || stateCount[1] > maxCount)
+        return std::nullopt;
+    while (j >= 0 && image_->get(j, centerI) && stateCount[0] <= maxCount) {
+        ++stateCount[0];
+        --j;
+    }
+    if (stateCount[0] > maxCount)
+        return std::nullopt;
+
+    j = startJ + 1;
+    while (j < maxJ && image_->get(j, centerI)) {
+        ++stateCount[2];
+        ++j;
+    }
+    if (j == maxJ)
+        return std::nullopt;
+    while (j < maxJ && !image_->get(j, centerI) && stateCount[3] < maxCount) {
+        ++stateCount[3];
+        ++j;
+    }
+    if (j == maxJ || stateCount[3] >= maxCount)
+        return std::nullopt;
+    while (j < maxJ && image_->get(j, centerI) && stateCount[4] < maxCount) {
+        ++stateCount[4];
+        ++j;
+    }
+    if (stateCount[4] >= maxCount)
+        return std::nullopt;
+
+    // Along the row the pattern was found in, insist on 20 %.
+    const int stateCountTotal = totalOf(stateCount);
+    if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= originalStateCountTotal)
+        return std::nullopt;
+    return foundPatternCross(stateCount) ? centerFromEnd(stateCount, j) : std::nullopt;
+}
+
+bool FinderPatternFinder::crossCheckDiagonal(int startI, int centerJ, int maxCount, int originalStateCountTotal)
+{
+    const int maxI = image_->Height();
+    const int maxJ = image_->Width();
+    if (startI < 0 || startI >= maxI || centerJ < 0 || centerJ >= maxJ)
+        return false;
+    std::array<int, 5>& stateCount = CrossCheckStateCount();
+
+    // Up and to the left.
+    int i = 0;
+    while (startI >= i && centerJ >= i && image_->get(centerJ - i, startI - i)) {
+        ++stateCount[2];
+        ++i;
+    }
+    if (startI < i || centerJ < i)
+        return false;
+    while (startI >= i && centerJ >= i && !image_->get(centerJ - i, startI - i) && stateCount[1] <= maxCount) {
+        ++stateCount[1];
+        ++i;
+    }
+    if (startI < i || centerJ < i || stateCount[1] > maxCount)
+        return false;
+    while (startI >= i && centerJ >= i && image_->get(centerJ - i, startI - i) && stateCount[0] <= maxCount) {
+        ++stateCount[0];
+        ++i;
+    }
+    if (stateCount[0] > maxCount)
+        return false;
+
+    // Down and to the right.
+    i = 1;
+    while (startI + i < maxI && centerJ + i < maxJ && image_->get(centerJ + i, startI + i)) {
+        ++stateCount[2];
+        ++i;
+    }
+    if (startI + i >= maxI || centerJ + i >= maxJ)
+        return false;
+    while (startI + i < maxI && centerJ + i < maxJ && !image_->get(centerJ + i, startI + i) &&
+           stateCount[3] < maxCount) {
+        ++stateCount[3];
+        ++i;
+    }
+    if (startI + i >= maxI || centerJ + i >= maxJ || stateCount[3] >= maxCount)
+        return false;
+    while (startI + i < maxI && centerJ + i < maxJ && image_->get(centerJ + i, startI + i) &&
+           stateCount[4] < maxCount) {
+        ++stateCount[4];
+        ++i;
+    }
+    if (stateCount[4] >= maxCount)
+        return false;
+
+    const int stateCountTotal = totalOf(stateCount);
+    return std::abs(stateCountTotal - originalStateCountTotal) < 2 * originalStateCountTotal &&
+           foundPatternCross(stateCount);
+}
+
+bool FinderPatternFinder::handlePossibleCenter(std::span<const int, 5> stateCount, int i, int j, bool pureBarcode)
+{
+    const int stateCountTotal = totalOf(stateCount);
+    std::optional<float> centerJ = centerFromEnd(stateCount, j);
+    if (!centerJ)
+        return false;
+    const std::optional<float> centerI =
+        crossCheckVertical(i, static_cast<int>(*centerJ), stateCount[2], stateCountTotal);
+    if (!centerI)
+        return false;
+    // Re-cross-check the row through the vertical centre.
+    centerJ = crossCheckHorizontal(static_cast<int>(*centerJ), static_cast<int>(*centerI), stateCount[2],
+                                   stateCountTotal);
+    if (!centerJ)
+        return false;
+    if (pureBarcode &&
+        !crossCheckDiagonal(static_cast<int>(*centerI), static_cast<int>(*centerJ), stateCount[2], stateCountTotal))
+        return false;
+
+    const float estimatedModuleSize = static_cast<float>(stateCountTotal) / 7.0f;
+    for (FinderPattern& center : possibleCenters_) {
+        // Seen before: refine the estimate.
+        if (center.aboutEquals(estimatedModuleSize, *centerI, *centerJ)) {
+            center = center.combineEstimate(*centerI, *centerJ, estimatedModuleSize);
+            return true;
+        }
+    }
+    if (candidatesFull())
+        return false;
+    const FinderPattern point(*centerJ, *centerI, estimatedModuleSize);
+    possibleCenters_.push_back(point);
+    if (resultPointCallback_)
+        resultPointCallback_(ResultPoint(point));
+    return true;
+}
+
+int FinderPatternFinder::findRowSkip()
+{
+    if (possibleCenters_.size() <= 1)
+        return 0;
+    const FinderPattern* firstConfirmedCenter = nullptr;
+    for (const FinderPattern& center : possibleCenters_) {
+        if (center.Count() < CENTER_QUORUM)
+            continue;
+        if (firstConfirmedCenter == nullptr) {
+            firstConfirmedCenter = &center;
+            continue;
+        }
+        // Two confirmed patterns: the top-left and the top-right or bottom-left one. The third lies
+        // about (|dx| - |dy|) / 2 rows further down; no need to scan the rows in between.
+        hasSkipped_ = true;
+        return static_cast<int>(std::abs(firstConfirmedCenter->X() - center.X()) -
+                                std::abs(firstConfirmedCenter->Y() - center.Y())) /
+               2;
+    }
+    return 0;
+}
+
+bool FinderPatternFinder::haveMultiplyConfirmedCenters() const
+{
+    int confirmedCount = 0;
+    float totalModuleSize = 0.0f;
+    for (const FinderPattern& pattern : possibleCenters_) {
+        if (pattern.Count() >= CENTER_QUORUM) {
+            ++confirmedCount;
+            totalModuleSize += pattern.EstimatedModuleSize();
+        }
+    }
+    if (confirmedCount < 3)
+        return false;
+    // Stop early only when the confirmed sizes agree within 5 %.
+    const float average = totalModuleSize / static_cast<float>(possibleCenters_.size());
+    float totalDeviation = 0.0f;
+    for (const FinderPattern& pattern : possibleCenters_)
+        totalDeviation += std::abs(pattern.EstimatedModuleSize() - average);
+    return totalDeviation <= 0.05f * totalModuleSize;
+}
+
+std::optional<std::array<FinderPattern, 3>> FinderPatternFinder::selectBestPatterns()
+{
+    const size_t startSize = possibleCenters_.size();
+    if (startSize < 3)
+        return std::nullopt;
+
+    if (startSize > 3) {
+        // Drop candidates whose module size is far from the average.
+        float totalModuleSize = 0.0f;
+        float square = 0.0f;
+        for (const FinderPattern& center : possibleCenters_) {
+            const float size = center.EstimatedModuleSize();
+            totalModuleSize += size;
+            square += size * size;
+        }
+        const float average = totalModuleSize / static_cast<float>(startSize);
+        const float stdDev = std::sqrt(std::max(0.0f, square / static_cast<float>(startSize) - average * average));
+
+        // Furthest from the average first (a strict ordering).
+        std::sort(possibleCenters_.begin(), possibleCenters_.end(),
+                  [average](const FinderPattern& a, const FinderPattern& b) {
+                      return std::abs(b.EstimatedModuleSize() - average) < std::abs(a.EstimatedModuleSize() - average);
+                  });
+
+        const float limit = std::max(0.2f * average, stdDev);
+        for (size_t i = 0; i < possibleCenters_.size() && possibleCenters_.size() > 3;) {
+            if (std::abs(possibleCenters_[i].EstimatedModuleSize() - average) > limit)
+                possibleCenters_.erase(possibleCenters_.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+    }
+
+    if (possibleCenters_.size() > 3) {
+        // Most confirmed first; among equals the size closest to the average.
+        float totalModuleSize = 0.0f;
+        for (const FinderPattern& possibleCenter : possibleCenters_)
+            totalModuleSize += possibleCenter.EstimatedModuleSize();
+        const float average = totalModuleSize / static_cast<float>(possibleCenters_.size());
+        std::sort(possibleCenters_.begin(), possibleCenters_.end(),
+                  [average](const FinderPattern& a, const FinderPattern& b) {
+                      if (a.Count() != b.Count())
+                          return a.Count() > b.Count();
+                      return std::abs(a.EstimatedModuleSize() - average) < std::abs(b.EstimatedModuleSize() - average);
+                  });
+        possibleCenters_.resize(3);
+    }
+    return std::array<FinderPattern, 3>{possibleCenters_[0], possibleCenters_[1], possibleCenters_[2]};
+}
+
+} // namespace Barvik::QrCode::Internal

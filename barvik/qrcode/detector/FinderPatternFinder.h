@@ -1,0 +1,69 @@
+#pragma once
+// Finds the three finder patterns of a QR symbol: rows of the black matrix are scanned for the
+// 1:1:3:1:1 dark-light-dark-light-dark run, each hit is confirmed vertically and horizontally, and
+// the three best candidates are chosen.
+
+#include "barvik/common/BitMatrix.h"
+#include "barvik/core/DecodeHintType.h"
+#include "barvik/qrcode/detector/FinderPattern.h"
+#include "barvik/qrcode/detector/FinderPatternInfo.h"
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace Barvik::QrCode::Internal {
+
+/// Serves one detection. Borrows the image, which must outlive the finder.
+class FinderPatternFinder {
+public:
+    static constexpr int CENTER_QUORUM = 2;
+    static constexpr int MIN_SKIP = 3;
+    /// Largest symbol side (in modules) that the default row step still samples finely enough.
+    static constexpr int MAX_MODULES = 57;
+    static constexpr int INTEGER_MATH_SHIFT = 8;
+    /// Bound on distinct candidates. An image tiled with finder-like marks would otherwise make
+    /// every new hit compare against an ever-growing list; once the list is full the row scan
+    /// stops and the best three of what was found are used.
+    static constexpr size_t MAX_CANDIDATES = 256;
+
+    explicit FinderPatternFinder(const Common::BitMatrix& image, ResultPointCallback resultPointCallback = nullptr);
+    virtual ~FinderPatternFinder() = default;
+
+    /// Reads TRY_HARDER and PURE_BARCODE (by presence). nullopt when fewer than three
+    /// candidates were found.
+    std::optional<FinderPatternInfo> find(const DecodeHints* hints);
+
+    const std::vector<FinderPattern>& PossibleCenters() const { return possibleCenters_; }
+
+    /// Whether five run lengths are in the ratio 1:1:3:1:1 (each within half a module).
+    static bool foundPatternCross(std::span<const int, 5> stateCount);
+
+protected:
+    const Common::BitMatrix& Image() const { return *image_; }
+    /// Cross-checks a row hit ending at column j of row i and stores or merges the candidate.
+    /// True when the hit was confirmed.
+    bool handlePossibleCenter(std::span<const int, 5> stateCount, int i, int j, bool pureBarcode);
+    /// True once the candidate list reached MAX_CANDIDATES.
+    bool candidatesFull() const { return possibleCenters_.size() >= MAX_CANDIDATES; }
+    /// The shared cross-check counters, zeroed.
+    std::array<int, 5>& CrossCheckStateCount();
+
+    std::vector<FinderPattern> possibleCenters_;
+    ResultPointCallback resultPointCallback_;
+
+private:
+    std::optional<float> crossCheckVertical(int startI, int centerJ, int maxCount, int originalStateCountTotal);
+    std::optional<float> crossCheckHorizontal(int startJ, int centerI, int maxCount, int originalStateCountTotal);
+    bool crossCheckDiagonal(int startI, int centerJ, int maxCount, int originalStateCountTotal);
+    int findRowSkip();
+    bool haveMultiplyConfirmedCenters() const;
+    std::optional<std::array<FinderPattern, 3>> selectBestPatterns();
+
+    const Common::BitMatrix* image_; // never null
+    bool hasSkipped_ = false;
+    std::array<int, 5> crossCheckStateCount_{};
+};
+
+} // namespace Barvik::QrCode::Internal

@@ -1,0 +1,106 @@
+// The one-dimensional readers over arbitrary rows and small images. Rows are built from run
+// lengths (one byte per run) so that the fuzzer reaches guard and character patterns quickly;
+// every reader sees each row forwards and mirrored, under varying hints.
+
+#include "barvik/common/BitArray.h"
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/RGBLuminanceSource.h"
+#include "barvik/core/BinaryBitmap.h"
+#include "barvik/oned/Code128Reader.h"
+#include "barvik/oned/Code93Reader.h"
+#include "barvik/oned/EAN13Reader.h"
+#include "barvik/oned/EAN8Reader.h"
+#include "barvik/oned/MultiFormatOneDReader.h"
+#include "barvik/oned/MultiFormatUPCEANReader.h"
+#include "barvik/oned/UPCAReader.h"
+#include "barvik/oned/UPCEReader.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+using namespace Barvik;
+
+namespace {
+
+DecodeHints hintsFrom(uint8_t options)
+{
+    DecodeHints hints;
+    if (options & 1)
+        hints[DecodeHintType::ASSUME_GS1] = true;
+    if (options & 2)
+        hints[DecodeHintType::ALLOWED_EAN_EXTENSIONS] = std::vector<int>{options & 4 ? 2 : 5};
+    if (options & 8)
+        hints[DecodeHintType::POSSIBLE_FORMATS] = BarcodeFormatList{BarcodeFormat::UPC_A};
+    if (options & 16)
+        hints[DecodeHintType::TRY_HARDER] = true;
+    if (options & 32)
+        hints[DecodeHintType::NEED_RESULT_POINT_CALLBACK] = ResultPointCallback([](const std::optional<ResultPoint>&) {});
+    return hints;
+}
+
+void fuzzRow(const uint8_t* data, size_t size, const DecodeHints& hints)
+{
+    // Each byte is one run: the low six bits give its width (1-64), bit 6 doubles it.
+    int width = 0;
+    for (size_t i = 0; i < size; ++i)
+        width += ((data[i] & 0x3F) + 1) << ((data[i] >> 6) & 1);
+    if (width < 1)
+        return;
+    Common::BitArray row(width);
+    int x = 0;
+    for (size_t i = 0; i < size; ++i) {
+        const int run = ((data[i] & 0x3F) + 1) << ((data[i] >> 6) & 1);
+        if (i % 2 == 1)
+            row.setRange(x, x + run);
+        x += run;
+    }
+
+    std::vector<std::unique_ptr<OneD::OneDReader>> readers;
+    readers.push_back(std::make_unique<OneD::MultiFormatOneDReader>(&hints));
+    readers.push_back(std::make_unique<OneD::MultiFormatUPCEANReader>(&hints));
+    readers.push_back(std::make_unique<OneD::Code128Reader>());
+    readers.push_back(std::make_unique<OneD::Code93Reader>());
+    readers.push_back(std::make_unique<OneD::EAN13Reader>());
+    readers.push_back(std::make_unique<OneD::EAN8Reader>());
+    readers.push_back(std::make_unique<OneD::UPCEReader>());
+    readers.push_back(std::make_unique<OneD::UPCAReader>());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (attempt == 1)
+            row.reverse();
+        for (const auto& reader : readers)
+            (void)reader->decodeRow(attempt, row, &hints);
+    }
+}
+
+void fuzzImage(const uint8_t* data, size_t size, const DecodeHints& hints)
+{
+    if (size < 2)
+        return;
+    const int width = data[0] % 128 + 1;
+    const size_t pixels = size - 1;
+    const int height = static_cast<int>(pixels / static_cast<size_t>(width));
+    if (height < 1 || height > 256)
+        return;
+    auto source = Common::RGBLuminanceSource::fromLuminances(
+        std::span<const uint8_t>(data + 1, static_cast<size_t>(width) * static_cast<size_t>(height)), width, height);
+    BinaryBitmap image(std::make_unique<Common::HybridBinarizer>(source));
+    OneD::MultiFormatOneDReader reader(&hints);
+    (void)reader.decode(image, &hints);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2 || size > 4096)
+        return 0;
+    // First byte: bit 7 chooses image or row; the other bits pick hints.
+    const DecodeHints hints = hintsFrom(data[0]);
+    if (data[0] & 0x80)
+        fuzzImage(data + 1, size - 1, hints);
+    else
+        fuzzRow(data + 1, size - 1, hints);
+    return 0;
+}

@@ -1,0 +1,81 @@
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/RGBLuminanceSource.h"
+#include "barvik/core/BarcodeReader.h"
+#include "barvik/core/MultiFormatReader.h"
+#include "barvik/multi/ByQuadrantReader.h"
+#include "barvik/multi/GenericMultipleBarcodeReader.h"
+#include "barvik/oned/Code39Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace Barvik;
+
+namespace {
+
+// Draws "*text*" as Code 39 bars (2 and 5 pixels) into a grey image at (left, top).
+void drawCode39(std::vector<uint8_t>& greys, int imageWidth, std::string_view text, int left, int top, int height)
+{
+    const std::string symbol = "*" + std::string(text) + "*";
+    int x = left;
+    for (char c : symbol) {
+        const int pattern = OneD::Code39Reader::CHARACTER_ENCODINGS[OneD::Code39Reader::ALPHABET_STRING.find(c)];
+        for (int element = 8; element >= 0; --element) {
+            const int width = (pattern >> element) & 1 ? 5 : 2;
+            if (element % 2 == 0) // bars are the even elements counted from the left (bit 8 first)
+                for (int y = top; y < top + height; ++y)
+                    for (int k = 0; k < width; ++k)
+                        greys[static_cast<size_t>(y * imageWidth + x + k)] = 0;
+            x += width;
+        }
+        x += 2;
+    }
+}
+
+} // namespace
+
+TEST(MultiReaderTest, FindsEverySymbolOnce)
+{
+    const int width = 400;
+    const int height = 300;
+    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
+    drawCode39(greys, width, "TOP", 40, 20, 60);
+    drawCode39(greys, width, "BOTTOM", 40, 200, 60);
+
+    BarcodeReader reader;
+    int events = 0;
+    auto token = reader.ResultFound().add([&](BarcodeReader&, const Result&) { ++events; });
+    const auto results = reader.DecodeMultiple(greys, width, height, BitmapFormat::Gray8);
+    ASSERT_TRUE(results);
+    std::vector<std::string> texts;
+    for (const auto& result : *results)
+        texts.push_back(*result.Text());
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::string>{"BOTTOM", "TOP"}));
+    EXPECT_EQ(events, 2);
+    // Points are in whole-image coordinates.
+    for (const auto& result : *results) {
+        const float y = result.resultPoints()[0]->Y();
+        EXPECT_TRUE(*result.Text() == "TOP" ? y < 100 : y > 180) << *result.Text() << " " << y;
+    }
+
+    std::vector<uint8_t> blank(static_cast<size_t>(width * height), 255);
+    EXPECT_FALSE(reader.DecodeMultiple(blank, width, height, BitmapFormat::Gray8));
+}
+
+TEST(MultiReaderTest, ByQuadrant)
+{
+    const int width = 400;
+    const int height = 300;
+    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
+    drawCode39(greys, width, "Q", 230, 180, 60); // bottom-right quadrant
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
+        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
+    MultiFormatReader delegate;
+    Multi::ByQuadrantReader reader(delegate);
+    const auto result = reader.decode(bitmap);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->Text(), "Q");
+    EXPECT_LT(result->resultPoints()[0]->X(), 200.0f); // quadrant coordinates
+}

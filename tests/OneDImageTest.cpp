@@ -1,0 +1,127 @@
+// End-to-end reading of Code 128, Code 93 and EAN/UPC images through BarcodeReader. The images and
+// their expected.tsv tables come from tests/images/generate_oned_images.py (zint symbols with
+// photo-like degradations).
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Barvik;
+
+namespace {
+
+struct Expected {
+    std::string file;
+    std::string format;
+    std::string text;
+    std::string addOn;
+};
+
+std::vector<Expected> readExpected(const std::string& folder)
+{
+    std::ifstream in(Barvik::Test::imagePath(folder + "/expected.tsv"));
+    std::vector<Expected> rows;
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Expected row;
+        std::getline(fields, row.file, '\t');
+        std::getline(fields, row.format, '\t');
+        std::getline(fields, row.text, '\t');
+        std::getline(fields, row.addOn, '\t');
+        if (!row.file.empty())
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+bool matches(const std::optional<Result>& result, const Expected& expected)
+{
+    if (!result || !result->Text())
+        return false;
+    const auto addOn = result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION);
+    return toString(result->barcodeFormat()) == expected.format && *result->Text() == expected.text &&
+           addOn.value_or("") == expected.addOn;
+}
+
+struct ImageSet {
+    const char* folder;
+    int images;
+    int minDefault;
+    int minTryHarder;
+};
+
+// Rotated by 90 degrees needs TRY_HARDER; the smallest modules (1.7 px) and a busy background are
+// where the row thresholding gives up first.
+const ImageSet IMAGE_SETS[] = {
+    {"code128", 41, 33, 39},
+    {"code93", 34, 26, 31},
+    {"ean13", 34, 28, 32},
+    {"ean8", 25, 20, 24},
+    {"upca", 34, 28, 32},
+    {"upce", 34, 27, 33},
+};
+
+} // namespace
+
+TEST(OneDImageTest, ReadsImageSets)
+{
+    for (const auto& set : IMAGE_SETS) {
+        SCOPED_TRACE(set.folder);
+        const auto expected = readExpected(set.folder);
+        ASSERT_EQ(static_cast<int>(expected.size()), set.images);
+        for (bool tryHarder : {false, true}) {
+            SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
+            int passed = 0;
+            std::string misses;
+            for (const auto& row : expected) {
+                const auto result =
+                    Barvik::Test::decodeFile(Barvik::Test::imagePath(std::string(set.folder) + "/" + row.file), {.tryHarder = tryHarder});
+                if (matches(result, row))
+                    ++passed;
+                else
+                    misses += " " + row.file + (result && result->Text() ? "='" + *result->Text() + "'" : "");
+            }
+            EXPECT_GE(passed, tryHarder ? set.minTryHarder : set.minDefault) << "missed:" << misses;
+            std::cout << "[          ] " << set.folder << (tryHarder ? " try-harder " : " default ") << passed << "/"
+                      << expected.size() << "\n";
+        }
+    }
+}
+
+TEST(OneDImageTest, OrientationAndFormatList)
+{
+    // Read right to left.
+    auto result = Barvik::Test::decodeFile(Barvik::Test::imagePath("ean13/plain_upside_down.png"), {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->metadataValue<int>(ResultMetadataType::ORIENTATION), 180);
+
+    // Turned a quarter counter-clockwise: found only with TRY_HARDER, on the image turned another
+    // quarter and read right to left (180 + 270).
+    EXPECT_FALSE(Barvik::Test::decodeFile(Barvik::Test::imagePath("code128/alnum_rot90.png"), {}));
+    result = Barvik::Test::decodeFile(Barvik::Test::imagePath("code128/alnum_rot90.png"), {.tryHarder = true});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->Text(), "Barvik-128 test");
+    EXPECT_EQ(result->metadataValue<int>(ResultMetadataType::ORIENTATION), 90);
+
+    // A UPC-A symbol with only EAN-13 asked for keeps its leading zero.
+    result = Barvik::Test::decodeFile(Barvik::Test::imagePath("upca/plain_clean.png"), {.formats = {BarcodeFormat::EAN_13}});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->barcodeFormat(), BarcodeFormat::EAN_13);
+    EXPECT_EQ(*result->Text(), "0036000291452");
+
+    // A format list without Code 93 does not read it.
+    EXPECT_FALSE(Barvik::Test::decodeFile(Barvik::Test::imagePath("code93/upper_clean.png"), {.formats = {BarcodeFormat::CODE_128}}));
+
+    // Add-on price and country on a book code.
+    result = Barvik::Test::decodeFile(Barvik::Test::imagePath("ean13/addon5_clean.png"), {});
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->metadataValue<std::string>(ResultMetadataType::SUGGESTED_PRICE), "$12.34");
+    EXPECT_FALSE(result->metadataValue<std::string>(ResultMetadataType::POSSIBLE_COUNTRY)) << "978: no country";
+}

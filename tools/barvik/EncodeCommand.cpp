@@ -1,0 +1,331 @@
+// barvik encode: write a text as a barcode image (PNG, PBM, PGM or SVG).
+
+#include "Commands.h"
+#include "ImageIO.h"
+
+#include "barvik/core/BarcodeWriter.h"
+#include "barvik/core/Exceptions.h"
+#include "barvik/core/WriterException.h"
+#include "barvik/qrcode/QrCodeEncodingOptions.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace Barvik::Cli {
+namespace {
+
+// Raster output without --width/--height draws every module as a square of this many pixels.
+constexpr int DEFAULT_MODULE_PIXELS = 4;
+
+struct EncodeArguments {
+    std::optional<BarcodeFormat> format;
+    int width = 0;
+    int height = 0;
+    std::optional<int> margin;
+    std::optional<QrCode::Internal::ErrorCorrectionLevel> ecLevel;
+    std::optional<std::string> charset;
+    bool disableEci = false;
+    std::string output = "-";
+    std::optional<std::string> text;
+};
+
+/// Thrown for bad command lines; the message is printed after the command name.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void printEncodeUsage(std::ostream& out)
+{
+    out << "usage: barvik encode --format FORMAT [--width W] [--height H] [--margin M]\n"
+           "                     [--ec L|M|Q|H] [--charset NAME] [--no-eci] [-o FILE] TEXT\n"
+           "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
+           "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
+           "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
+           "--margin is the quiet zone in modules (QR Code: 4). Without --charset, a text that\n"
+           "ISO-8859-1 cannot hold is written as UTF-8 and marked so (ECI), unless --no-eci.\n"
+           "Exit status: 0 written, 2 usage error or contents that cannot be encoded.\n";
+}
+
+int parseNumber(const std::string& option, const std::string& value)
+{
+    size_t used = 0;
+    int number = 0;
+    try {
+        number = std::stoi(value, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used == 0 || used != value.size() || number < 0)
+        throw UsageError(option + " needs a non-negative number, got '" + value + "'");
+    return number;
+}
+
+QrCode::Internal::ErrorCorrectionLevel parseLevel(const std::string& value)
+{
+    using QrCode::Internal::ErrorCorrectionLevel;
+    for (const ErrorCorrectionLevel* level :
+         {&ErrorCorrectionLevel::L, &ErrorCorrectionLevel::M, &ErrorCorrectionLevel::Q, &ErrorCorrectionLevel::H})
+        if (value.size() == 1 && std::toupper(static_cast<unsigned char>(value[0])) == level->Name()[0])
+            return *level;
+    throw UsageError("--ec needs one of L, M, Q, H, got '" + value + "'");
+}
+
+std::string readStandardInput()
+{
+    std::string text((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+    if (std::cin.bad())
+        throw UsageError("cannot read standard input");
+    return text;
+}
+
+// Returns nullopt when --help was asked for.
+std::optional<EncodeArguments> parseArguments(int argc, char** argv)
+{
+    EncodeArguments args;
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&]() -> std::string {
+            if (i + 1 >= argc)
+                throw UsageError(arg + " needs a value");
+            return argv[++i];
+        };
+        if (optionsEnded || arg == "-" || arg.empty() || arg[0] != '-') {
+            if (args.text)
+                throw UsageError("only one TEXT may be given (quote it if it has spaces)");
+            args.text = arg == "-" && !optionsEnded ? readStandardInput() : arg;
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            return std::nullopt;
+        } else if (arg == "--format") {
+            const std::string name = value();
+            args.format = barcodeFormatFromString(name);
+            if (!args.format)
+                throw UsageError("unknown format '" + name + "'");
+        } else if (arg == "--width") {
+            args.width = parseNumber(arg, value());
+        } else if (arg == "--height") {
+            args.height = parseNumber(arg, value());
+        } else if (arg == "--margin") {
+            args.margin = parseNumber(arg, value());
+        } else if (arg == "--ec") {
+            args.ecLevel = parseLevel(value());
+        } else if (arg == "--charset") {
+            args.charset = value();
+        } else if (arg == "--no-eci") {
+            args.disableEci = true;
+        } else if (arg == "-o" || arg == "--output") {
+            args.output = value();
+        } else {
+            throw UsageError("unknown option '" + arg + "'");
+        }
+    }
+    if (!args.format)
+        throw UsageError("--format is required");
+    if (!args.text)
+        throw UsageError("TEXT is missing");
+    return args;
+}
+
+// True when every character is a code point up to U+00FF; invalid UTF-8 counts as representable
+// so that the library reports it.
+bool fitsLatin1(std::string_view utf8)
+{
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x80)
+            continue;
+        // U+0080..U+00FF are the two-byte sequences led by 0xC2 or 0xC3.
+        if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size()) {
+            ++i;
+            continue;
+        }
+        return (byte & 0xC0) == 0x80; // a stray continuation byte: invalid, let the library say so
+    }
+    return true;
+}
+
+std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int width, int height)
+{
+    auto options = std::make_shared<QrCode::QrCodeEncodingOptions>();
+    options->setWidth(width);
+    options->setHeight(height);
+    if (args.margin)
+        options->setMargin(*args.margin);
+    if (args.ecLevel)
+        options->setErrorCorrection(*args.ecLevel);
+    if (args.charset)
+        options->setCharacterSet(*args.charset);
+    else if (!fitsLatin1(*args.text))
+        options->setCharacterSet("UTF-8");
+    if (args.disableEci)
+        options->setDisableECI(true);
+    return options;
+}
+
+bool endsWith(const std::string& text, std::string_view suffix)
+{
+    if (text.size() < suffix.size())
+        return false;
+    for (size_t i = 0; i < suffix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - suffix.size() + i])) != suffix[i])
+            return false;
+    return true;
+}
+
+// One path of unit squares in module coordinates; horizontal runs are merged into one rectangle.
+std::string toSvg(const Common::BitMatrix& modules, int width, int height)
+{
+    std::ostringstream svg;
+    svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width << "\" height=\"" << height
+        << "\" viewBox=\"0 0 " << modules.Width() << ' ' << modules.Height() << "\" shape-rendering=\"crispEdges\">\n"
+        << "<rect width=\"" << modules.Width() << "\" height=\"" << modules.Height() << "\" fill=\"#FFFFFF\"/>\n"
+        << "<path fill=\"#000000\" stroke=\"none\" d=\"";
+    for (int y = 0; y < modules.Height(); ++y) {
+        for (int x = 0; x < modules.Width();) {
+            if (!modules.get(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < modules.Width() && modules.get(x, y))
+                ++x;
+            svg << 'M' << start << ',' << y << 'h' << (x - start) << "v1h-" << (x - start) << 'z';
+        }
+    }
+    svg << "\"/>\n</svg>\n";
+    return svg.str();
+}
+
+ImageIO::Image toGrey(const Rendering::PixelData& pixels)
+{
+    ImageIO::Image image;
+    image.width = pixels.Width();
+    image.height = pixels.Heigth();
+    image.channels = 1;
+    image.pixels.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+    const auto& bgra = pixels.Pixel();
+    for (size_t i = 0; i < image.pixels.size(); ++i) // ITU-R BT.601 luma of B, G, R
+        image.pixels[i] = static_cast<uint8_t>((114 * bgra[4 * i] + 587 * bgra[4 * i + 1] + 299 * bgra[4 * i + 2]) / 1000);
+    return image;
+}
+
+void writeTextFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    if (!out)
+        throw ImageIO::ImageError("cannot create " + path + ": " + std::strerror(errno));
+    out << text;
+    out.close();
+    if (!out)
+        throw ImageIO::ImageError("write error on " + path);
+}
+
+void copyToStandardOutput(const std::string& path)
+{
+    const std::vector<uint8_t> bytes = ImageIO::readFile(path);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+        throw ImageIO::ImageError(std::string("write error on standard output: ") + std::strerror(errno));
+}
+
+// Writes through a temporary file beside the target and renames it into place, so that a
+// failure never leaves a partial image under the requested name.
+template <typename WriteFunction>
+void writeAtomically(const std::string& output, WriteFunction write)
+{
+    const bool toStdout = output == "-";
+    const std::filesystem::path target =
+        toStdout ? std::filesystem::temp_directory_path() / "barvik-encode" : std::filesystem::path(output);
+    std::filesystem::path temporary = target;
+    temporary += ".tmp-" + std::to_string(::getpid());
+    try {
+        write(temporary.string());
+        if (toStdout) {
+            copyToStandardOutput(temporary.string());
+            std::filesystem::remove(temporary);
+        } else {
+            std::filesystem::rename(temporary, target);
+        }
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
+    }
+}
+
+int encode(const EncodeArguments& args)
+{
+    const bool svg = endsWith(args.output, ".svg");
+    const bool pbm = endsWith(args.output, ".pbm");
+    const bool pgm = endsWith(args.output, ".pgm");
+    if (args.output == "-" && ::isatty(STDOUT_FILENO))
+        throw UsageError("refusing to write an image to a terminal; use -o FILE");
+
+    BarcodeWriter writer;
+    writer.setFormat(*args.format);
+    // The natural size first: one pixel per module, quiet zone included.
+    writer.setOptions(buildOptions(args, 0, 0));
+    const Common::BitMatrix modules = writer.Encode(*args.text);
+    const int defaultWidth = modules.Width() * DEFAULT_MODULE_PIXELS;
+    const int defaultHeight = modules.Height() * DEFAULT_MODULE_PIXELS;
+    // One side alone sizes both, as for a square symbol.
+    const int width = args.width > 0 ? args.width : args.height > 0 ? args.height : defaultWidth;
+    const int height = args.height > 0 ? args.height : args.width > 0 ? args.width : defaultHeight;
+
+    if (svg) {
+        const std::string text = toSvg(modules, std::max(width, modules.Width()), std::max(height, modules.Height()));
+        writeAtomically(args.output, [&](const std::string& path) { writeTextFile(path, text); });
+        return 0;
+    }
+    writer.setOptions(buildOptions(args, width, height));
+    const ImageIO::Image image = toGrey(writer.Write(*args.text));
+    writeAtomically(args.output, [&](const std::string& path) {
+        if (pbm)
+            ImageIO::savePbm(path, image);
+        else if (pgm)
+            ImageIO::savePgm(path, image);
+        else
+            ImageIO::savePng(path, image);
+    });
+    return 0;
+}
+
+} // namespace
+
+int runEncode(int argc, char** argv)
+{
+    try {
+        const std::optional<EncodeArguments> args = parseArguments(argc, argv);
+        if (!args) {
+            printEncodeUsage(std::cout);
+            return 0;
+        }
+        return encode(*args);
+    } catch (const UsageError& e) {
+        std::cerr << "barvik encode: " << e.what() << '\n';
+        printEncodeUsage(std::cerr);
+        return 2;
+    } catch (const WriterException& e) {
+        std::cerr << "barvik encode: cannot encode: " << e.what() << '\n';
+        return 2;
+    } catch (const ArgumentException& e) {
+        std::cerr << "barvik encode: " << e.what() << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "barvik encode: " << e.what() << '\n';
+        return 2;
+    }
+}
+
+} // namespace Barvik::Cli
