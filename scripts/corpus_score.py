@@ -21,8 +21,12 @@ symbol of its image is a false result (counted under the format the reader repor
 wall time of the one process divided by the number of images; --time-cpu adds the child's
 user+system CPU time.
 
---barvik-json FILE scores previously saved JSON lines instead of running barvik (handy for
-comparing runs or testing this script); --no-barvik scores zbar alone.
+Other options: --barvik-args "--multi" passes options to barvik decode; --zbar-args
+"-Sean5.enable -Sean2.enable" to zbarimg (its add-on decoders are off by default); --cross prints
+format x category grids; --list-misses lists every missed symbol and false result; --barvik-json
+FILE scores previously saved JSON lines instead of running barvik (handy for comparing runs or
+testing this script); --no-barvik scores zbar alone. Without --barvik the newest build/*/barvik
+of this repository is used.
 """
 
 import argparse
@@ -317,6 +321,21 @@ def tabulate(symbols, category_of_file, readers, row_filter):
         print(f"{'total':16}" + "".join(f" | {cell(*t[:2], t[2]):>15}" for t in totals))
 
 
+def cross_table(symbols, name, found):
+    """Found/expected per format (rows) and category (columns) for one reader."""
+    cats = [c for c in CATEGORIES if any(s.category == c for s in symbols)]
+    cats += sorted({s.category for s in symbols} - set(cats))
+    fmts = [f for f in FORMATS if any(s.format == f for s in symbols)]
+    print(f"\n{name}: found per format and category")
+    print(f"{'':14}" + "".join(f"{c[:9]:>10}" for c in cats))
+    for f in fmts:
+        cells = []
+        for c in cats:
+            group = [s for s in symbols if s.format == f and s.category == c]
+            cells.append(f"{sum(1 for s in group if found.get(id(s)))}/{len(group)}" if group else "-")
+        print(f"{f:14}" + "".join(f"{x:>10}" for x in cells))
+
+
 def find_barvik():
     repo = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     build = os.path.join(repo, "build")
@@ -348,6 +367,7 @@ def main():
     parser.add_argument("--zbar-args", default="", help="extra zbarimg options, e.g. '-Sean5.enable -Sean2.enable'")
     parser.add_argument("--time-cpu", action="store_true", help="also report user+system CPU time of each run")
     parser.add_argument("--json-out", help="write per-file expected and reported results here")
+    parser.add_argument("--cross", action="store_true", help="also print format x category tables")
     parser.add_argument("--list-misses", action="store_true", help="list every missed symbol and false result")
     a = parser.parse_args()
 
@@ -400,6 +420,10 @@ def main():
 
     print(f"{len(files)} images, {len(scored_symbols)} symbols" + (f" ({', '.join(formats)})" if formats else ""))
     tabulate(scored_symbols, category_of_file, readers, row_filter)
+
+    if a.cross:
+        for name, found, _, _, _, _ in readers:
+            cross_table(scored_symbols, name, found)
 
     addon_syms = [s for s in scored_symbols if s.addon]
     if addon_syms:

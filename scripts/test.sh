@@ -19,4 +19,8 @@ cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$PWD/bui
 cmake --build build/consumer
 ./build/consumer/consumer
 PKG_CONFIG_PATH="$PWD/build/asan-install/lib/pkgconfig" pkg-config --cflags --libs barvik >/dev/null
+# ...and straight from the source tree with add_subdirectory.
+cmake -S tests/consumer -B build/consumer-subdir -G Ninja -DCMAKE_BUILD_TYPE=Release -DBARVIK_SOURCE_DIR="$PWD" >/dev/null
+cmake --build build/consumer-subdir -j "$JOBS"
+./build/consumer-subdir/consumer
 echo "All tests passed."
