@@ -3,25 +3,18 @@
 #include "barvik/common/BitSource.h"
 #include "barvik/core/Exceptions.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 using namespace Barvik;
 using namespace Barvik::Common;
+using Barvik::Test::messageOf;
 
 namespace {
 
-template <typename F>
-std::string messageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
 
 } // namespace
 

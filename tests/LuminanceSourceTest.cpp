@@ -7,12 +7,15 @@
 #include "barvik/core/BinaryBitmap.h"
 #include "barvik/core/Exceptions.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 using namespace Barvik;
 using namespace Barvik::Common;
+using Barvik::Test::messageOf;
 
 namespace {
 
@@ -22,16 +25,6 @@ uint8_t greyOf(std::span<const uint8_t> pixel, BitmapFormat format)
     return source.Matrix()[0];
 }
 
-template <typename F>
-std::string messageOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "<no exception>";
-}
 
 } // namespace
 

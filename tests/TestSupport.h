@@ -5,6 +5,7 @@
 #include "barvik/core/DecodeHintType.h"
 #include "barvik/core/Result.h"
 
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,17 @@ struct DecodeSettings {
     BarcodeFormatList formats;
 };
 std::optional<Result> decodeFile(const std::string& path, const DecodeSettings& settings);
+
+/// The message of the exception `f` throws, or "<no exception>".
+template <typename F>
+std::string messageOf(F&& f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return "<no exception>";
+}
 
 } // namespace Barvik::Test

@@ -98,12 +98,34 @@ std::optional<Result> BarcodeReader::decodeOnce(BinaryBitmap& bitmap)
     return result;
 }
 
+// The retry loop shared by single and multiple decoding: each pass tries the bitmap, then (when
+// asked) its negative; a miss turns the source a further quarter counter-clockwise when rotating.
+// Returns what `attempt` found and the pass that found it.
+template <typename Attempt>
+auto BarcodeReader::decodeWithRetries(std::shared_ptr<Common::LuminanceSource> source, int passes, Attempt attempt)
+    -> std::pair<decltype(attempt(std::declval<BinaryBitmap&>())), int>
+{
+    BinaryBitmap bitmap(createBinarizer_(source));
+    for (int pass = 0; pass < passes; ++pass) {
+        auto found = attempt(bitmap);
+        if (!found && tryInverted_ && source->InversionSupported()) {
+            BinaryBitmap inverted(createBinarizer_(source->invert()));
+            found = attempt(inverted);
+        }
+        if (found)
+            return {std::move(found), pass};
+        if (!source->RotateSupported() || !autoRotate_)
+            break;
+        source = source->rotateCounterClockwise();
+        bitmap = BinaryBitmap(createBinarizer_(source));
+    }
+    return {std::nullopt, 0};
+}
+
 std::optional<Result> BarcodeReader::Decode(std::shared_ptr<Common::LuminanceSource> luminanceSource)
 {
     if (!luminanceSource)
         throw ArgumentNullException("luminanceSource");
-    auto source = std::move(luminanceSource);
-    BinaryBitmap bitmap(createBinarizer_(source));
 
     auto& hints = Options()->Hints();
     int passes = 1;
@@ -114,27 +136,13 @@ std::optional<Result> BarcodeReader::Decode(std::shared_ptr<Common::LuminanceSou
         hints.Remove(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
     }
 
-    std::optional<Result> result;
-    int pass = 0;
-    for (; pass < passes; ++pass) {
-        result = decodeOnce(bitmap);
-        if (!result && tryInverted_ && source->InversionSupported()) {
-            BinaryBitmap inverted(createBinarizer_(source->invert()));
-            result = decodeOnce(inverted);
-        }
-        if (result)
-            break;
-        if (!source->RotateSupported() || !autoRotate_)
-            return std::nullopt;
-        source = source->rotateCounterClockwise();
-        bitmap = BinaryBitmap(createBinarizer_(source));
-    }
+    auto [result, pass] = decodeWithRetries(std::move(luminanceSource), passes,
+                                            [this](BinaryBitmap& bitmap) { return decodeOnce(bitmap); });
     if (!result)
         return std::nullopt;
-
     recordOrientation(*result, 90 * pass);
     OnResultFound(*result);
-    return result;
+    return std::move(result);
 }
 
 std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(const Bitmap& barcodeBitmap)
@@ -154,9 +162,8 @@ std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::shared_ptr
 {
     if (!luminanceSource)
         throw ArgumentNullException("luminanceSource");
-    auto source = std::move(luminanceSource);
-    BinaryBitmap bitmap(createBinarizer_(source));
 
+    // Unlike Decode, an earlier TRY_HARDER_WITHOUT_ROTATION entry is left in place.
     auto& hints = Options()->Hints();
     int passes = 1;
     if (autoRotate_) {
@@ -164,28 +171,15 @@ std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::shared_ptr
         passes = 4;
     }
     Multi::GenericMultipleBarcodeReader multiReader(Reader());
-
-    std::optional<std::vector<Result>> results;
-    int pass = 0;
-    for (; pass < passes; ++pass) {
-        results = multiReader.decodeMultiple(bitmap, &hints.dictionary());
-        if (!results && tryInverted_ && source->InversionSupported()) {
-            BinaryBitmap inverted(createBinarizer_(source->invert()));
-            results = multiReader.decodeMultiple(inverted, &hints.dictionary());
-        }
-        if (results)
-            break;
-        if (!source->RotateSupported() || !autoRotate_)
-            return std::nullopt;
-        source = source->rotateCounterClockwise();
-        bitmap = BinaryBitmap(createBinarizer_(source));
-    }
+    auto [results, pass] = decodeWithRetries(std::move(luminanceSource), passes, [&](BinaryBitmap& bitmap) {
+        return multiReader.decodeMultiple(bitmap, &Options()->Hints().dictionary());
+    });
     if (!results)
         return std::nullopt;
     for (auto& result : *results)
         recordOrientation(result, 90 * pass);
     OnResultsFound(*results);
-    return results;
+    return std::move(results);
 }
 
 Subscription BarcodeReader::addResultPointFound(

@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Barvik {
@@ -89,6 +90,9 @@ public:
 
 private:
     std::optional<Result> decodeOnce(BinaryBitmap& bitmap);
+    template <typename Attempt>
+    auto decodeWithRetries(std::shared_ptr<Common::LuminanceSource> source, int passes, Attempt attempt)
+        -> std::pair<decltype(attempt(std::declval<BinaryBitmap&>())), int>;
     void OnResultFound(const Result& result) { resultFound_.invoke(*this, result); }
     void OnResultsFound(const std::vector<Result>& results)
     {
