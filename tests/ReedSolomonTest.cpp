@@ -334,6 +334,35 @@ TEST(ReedSolomonDecoderTest, SyndromesBelowHalfTheParityFail)
     }
 }
 
+TEST(ReedSolomonDecoderTest, NeverReportsAnInconsistentBlockAsCorrected)
+{
+    // Beyond correction, yet the Euclidean algorithm yields a degree-1 locator whose root lies
+    // inside the block; the evaluator has degree 1 too, so the "corrected" block would still
+    // fail its syndromes. Found by fuzzing.
+    const GenericGF& field = GenericGF::QR_CODE_FIELD_256();
+    std::vector<int> block(65, 0);
+    block[1] = 0x26;
+    block[2] = 0x08;
+    block[3] = 0x0A;
+    block[5] = 0x07;
+    block[7] = 0x2E;
+    block[64] = 0x03;
+    EXPECT_FALSE(ReedSolomonDecoder(field).decode(block, 4));
+
+    // The same property over many random blocks with too many errors.
+    std::mt19937 rng(2024);
+    const ReedSolomonDecoder decoder(field);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::vector<int> received = randomCodeword(field, 20, 4, rng);
+        corrupt(received, 3 + trial % 5, field.Size(), rng);
+        if (!decoder.decode(received, 4))
+            continue;
+        std::vector<int> reencoded = received;
+        ReedSolomonEncoder(field).encode(reencoded, 4);
+        ASSERT_EQ(reencoded, received) << "trial " << trial;
+    }
+}
+
 TEST(ReedSolomonDecoderTest, BadInputGivesFalseNotAnException)
 {
     const GenericGF& field = GenericGF::QR_CODE_FIELD_256();

@@ -4,7 +4,6 @@
 #include "barvik/core/Exceptions.h"
 
 #include <atomic>
-#include <cmath>
 #include <mutex>
 #include <vector>
 

@@ -65,10 +65,7 @@ public:
         ensureInitialized();
         checkElement(a);
         checkElement(b);
-        if (a == 0 || b == 0)
-            return 0;
-        // The exponent table runs on past size - 1, so the sum of two logarithms needs no modulo.
-        return expTable_[static_cast<size_t>(logTable_[static_cast<size_t>(a)] + logTable_[static_cast<size_t>(b)])];
+        return multiplyUnchecked(a, b);
     }
 
     int Size() const { return size_; }
@@ -79,6 +76,23 @@ public:
     std::string ToString() const;
 
 private:
+    friend class GenericGFPoly;
+    friend class ReedSolomonDecoder;
+    friend class ReedSolomonEncoder;
+
+    // Hot-loop forms for callers that already hold valid field elements (polynomial
+    // coefficients are checked when the polynomial is built, and XOR keeps values in the field).
+    // The tables must have been built (ensureInitialized).
+    int logUnchecked(int a) const { return logTable_[static_cast<size_t>(a)]; }
+    int expUnchecked(int a) const { return expTable_[static_cast<size_t>(a)]; }
+    // The exponent table runs on past size - 1, so a sum of two logarithms needs no modulo.
+    int multiplyUnchecked(int a, int b) const
+    {
+        return (a == 0 || b == 0) ? 0 : expUnchecked(logUnchecked(a) + logUnchecked(b));
+    }
+    // a * alpha^logB, 0 <= logB < size - 1.
+    int multiplyByLog(int a, int logB) const { return a == 0 ? 0 : expUnchecked(logUnchecked(a) + logB); }
+
     void ensureInitialized() const
     {
         if (!initialized_.load(std::memory_order_acquire))

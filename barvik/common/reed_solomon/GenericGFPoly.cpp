@@ -42,10 +42,12 @@ int GenericGFPoly::evaluateAt(int a) const
             result ^= c;
         return result;
     }
-    // Horner's rule, highest power first.
+    // Horner's rule, highest power first, with a's logarithm taken once.
+    const GenericGF& field = *field_;
+    const int logA = field.log(a);
     int result = coefficients_[0];
     for (size_t i = 1; i < coefficients_.size(); ++i)
-        result = field_->multiply(a, result) ^ coefficients_[i];
+        result = (result == 0 ? 0 : field.expUnchecked(logA + field.logUnchecked(result))) ^ coefficients_[i];
     return result;
 }
 
@@ -82,10 +84,12 @@ GenericGFPoly GenericGFPoly::multiply(const GenericGFPoly& other) const
     const std::vector<int>& a = coefficients_;
     const std::vector<int>& b = other.coefficients_;
     std::vector<int> product(a.size() + b.size() - 1, 0);
+    const GenericGF& field = *field_;
+    field.ensureInitialized();
     for (size_t i = 0; i < a.size(); ++i) {
         const int aCoeff = a[i];
         for (size_t j = 0; j < b.size(); ++j)
-            product[i + j] ^= field_->multiply(aCoeff, b[j]);
+            product[i + j] ^= field.multiplyUnchecked(aCoeff, b[j]);
     }
     return GenericGFPoly(*field_, std::move(product));
 }

@@ -14,28 +14,39 @@ bool ReedSolomonDecoder::decode(std::span<int> received, int twoS) const
     // Bad input is an uncorrectable block, never an exception.
     if (twoS < 0 || static_cast<size_t>(twoS) > received.size() || twoS >= field.Size())
         return false;
-    if (std::any_of(received.begin(), received.end(),
-                    [size = field.Size()](int symbol) { return static_cast<unsigned>(symbol) >= static_cast<unsigned>(size); }))
+    const auto size = static_cast<unsigned>(field.Size());
+    if (std::any_of(received.begin(), received.end(), [size](int s) { return static_cast<unsigned>(s) >= size; }))
         return false;
     if (twoS == 0 || received.empty())
         return true;
 
-    const GenericGFPoly poly(field, std::vector<int>(received.begin(), received.end()));
-    std::vector<int> syndromeCoefficients(static_cast<size_t>(twoS));
-    bool noError = true;
-    for (int i = 0; i < twoS; ++i) {
-        // twoS < size and the generator base is a field element, so the exponent stays in range.
-        const int eval = poly.evaluateAt(field.exp((i + field.GeneratorBase()) % (field.Size() - 1)));
-        syndromeCoefficients[syndromeCoefficients.size() - 1 - static_cast<size_t>(i)] = eval;
-        if (eval != 0)
-            noError = false;
+    // Syndrome i is the block's value at alpha^(i + generatorBase). All of them advance together
+    // through the block (one Horner step each per symbol), which keeps their dependency chains
+    // independent and the loop fast.
+    std::vector<int> syndromeCoefficients(static_cast<size_t>(twoS), 0);
+    std::vector<int> pointLogs(static_cast<size_t>(twoS));
+    for (int i = 0; i < twoS; ++i)
+        pointLogs[static_cast<size_t>(i)] = (i + field.GeneratorBase()) % (field.Size() - 1);
+    field.ensureInitialized();
+    for (const int symbol : received) {
+        for (size_t i = 0; i < pointLogs.size(); ++i) {
+            const int value = syndromeCoefficients[i];
+            syndromeCoefficients[i] = field.multiplyByLog(value, pointLogs[i]) ^ symbol;
+        }
     }
-    if (noError)
-        return true;
+    // The syndrome polynomial holds syndrome i as the coefficient of x^i.
+    std::reverse(syndromeCoefficients.begin(), syndromeCoefficients.end());
+    if (std::all_of(syndromeCoefficients.begin(), syndromeCoefficients.end(), [](int s) { return s == 0; }))
+        return true; // nothing to correct
 
     const GenericGFPoly syndrome(field, std::move(syndromeCoefficients));
     const auto sigmaOmega = runEuclideanAlgorithm(field.buildMonomial(twoS, 1), syndrome, twoS);
     if (!sigmaOmega)
+        return false;
+    // For a correctable pattern the evaluator's degree is below the locator's. Without this the
+    // Forney step can "correct" a block into one that still has non-zero syndromes and report
+    // success.
+    if (sigmaOmega->omega.Degree() >= sigmaOmega->sigma.Degree())
         return false;
     const auto errorLocations = findErrorLocations(sigmaOmega->sigma);
     // Non-zero syndromes with no error located (a syndrome polynomial whose degree is already

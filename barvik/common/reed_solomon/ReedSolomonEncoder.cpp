@@ -37,17 +37,31 @@ void ReedSolomonEncoder::encode(std::span<int> toEncode, int ecBytes)
     if (ecBytes >= field_->Size())
         throw ArgumentException("Too many error correction bytes for " + field_->ToString());
 
-    const GenericGFPoly& generator = buildGenerator(ecBytes);
-    GenericGFPoly info(*field_, std::vector<int>(toEncode.begin(), toEncode.begin() + dataBytes));
-    info = info.multiplyByMonomial(ecBytes, 1);
-    const GenericGFPoly remainder = info.divide(generator)[1];
-    const std::vector<int>& coefficients = remainder.Coefficients();
-    // The remainder loses leading zero coefficients; put them back so the parity fills exactly
-    // the last ecBytes entries.
-    const size_t numZeroCoefficients = static_cast<size_t>(ecBytes) - coefficients.size();
-    const auto parityStart = toEncode.begin() + dataBytes;
-    std::fill_n(parityStart, numZeroCoefficients, 0);
-    std::copy(coefficients.begin(), coefficients.end(), parityStart + static_cast<long>(numZeroCoefficients));
+    // The parity is the remainder of data(x) * x^ecBytes divided by the monic generator, computed
+    // by synthetic division in place: the remainder register lives in the parity entries, and
+    // its leading zeros are kept, so it fills exactly the last ecBytes entries.
+    const std::vector<int>& generator = buildGenerator(ecBytes).Coefficients();
+    const GenericGF& field = *field_;
+    field.ensureInitialized();
+    const std::span<int> parity = toEncode.subspan(static_cast<size_t>(dataBytes));
+    for (long i = 0; i < dataBytes; ++i) {
+        if (static_cast<unsigned>(toEncode[static_cast<size_t>(i)]) >= static_cast<unsigned>(field.Size()))
+            field.throwNotAnElement();
+    }
+    std::fill(parity.begin(), parity.end(), 0);
+    for (long i = 0; i < dataBytes; ++i) {
+        const int factor = toEncode[static_cast<size_t>(i)] ^ parity[0];
+        std::copy(parity.begin() + 1, parity.end(), parity.begin());
+        parity.back() = 0;
+        if (factor == 0)
+            continue;
+        const int logFactor = field.logUnchecked(factor);
+        for (size_t j = 0; j < parity.size(); ++j) {
+            const int g = generator[j + 1];
+            if (g != 0)
+                parity[j] ^= field.expUnchecked(logFactor + field.logUnchecked(g));
+        }
+    }
 }
 
 } // namespace Barvik::Common::ReedSolomon
