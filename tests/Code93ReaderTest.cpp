@@ -109,6 +109,7 @@ TEST(Code93ReaderTest, ChecksumTable)
                                              checkCharacter("TEST" + std::string(1, checkCharacter("TEST", 20)), 15)));
     EXPECT_FALSE(Code93Reader::checkChecksums(""));
     EXPECT_FALSE(Code93Reader::checkChecksums("A"));
+    EXPECT_FALSE(Code93Reader::checkChecksums("ab\x01c?")) << "characters outside the alphabet";
     // Weights wrap after 20 and 15 characters.
     const std::string longData(40, 'Z');
     const std::string withC = longData + checkCharacter(longData, 20);
@@ -133,6 +134,35 @@ TEST(Code93ReaderTest, ToPatternRoundsAndStaysExactOnWideRuns)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.counters[0]);
         EXPECT_EQ(Code93Reader::toPattern(c.counters), c.pattern);
+    }
+}
+
+TEST(Code93ReaderTest, ToPatternAgreesWithPlainFixedPointRounding)
+{
+    // The plain form: 8 fraction bits, divide, round half up.
+    auto slowToPattern = [](const std::vector<int>& counters) {
+        long long sum = 0;
+        for (int c : counters)
+            sum += c;
+        int pattern = 0;
+        for (size_t i = 0; i < counters.size(); ++i) {
+            const long long scaled = ((static_cast<long long>(counters[i]) << 8) * 9) / sum;
+            const long long modules = (scaled >> 8) + ((scaled & 0xFF) > 127 ? 1 : 0);
+            if (modules < 1 || modules > 4)
+                return -1;
+            for (long long j = 0; j < modules; ++j)
+                pattern = (pattern << 1) | (i % 2 == 0 ? 1 : 0);
+        }
+        return pattern;
+    };
+    uint32_t state = 12345;
+    auto next = [&] { return state = state * 1103515245u + 12345u; };
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::vector<int> counters(6);
+        const int scale = 1 + static_cast<int>(next() % 12);
+        for (int& c : counters)
+            c = 1 + static_cast<int>(next() % static_cast<uint32_t>(5 * scale));
+        ASSERT_EQ(Code93Reader::toPattern(counters), slowToPattern(counters));
     }
 }
 

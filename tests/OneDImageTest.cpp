@@ -1,6 +1,7 @@
-// End-to-end reading of Code 128, Code 93 and EAN/UPC images through BarcodeReader. The images and
+// End-to-end reading of Code 128, Code 93 and EAN/UPC images through BarcodeReader. Most images and
 // their expected.tsv tables come from tests/images/generate_oned_images.py (zint symbols with
-// photo-like degradations).
+// photo-like degradations); corpus.tsv lists a few synthetic photographs (tilted, in perspective,
+// on cluttered or unevenly lit backgrounds).
 
 #include "TestSupport.h"
 
@@ -22,10 +23,10 @@ struct Expected {
     std::string addOn;
 };
 
-std::vector<Expected> readExpected(const std::string& folder)
+// Appends the rows of a tab-separated table (header line; file, format, text, add-on, ...).
+void readTable(const std::string& path, std::vector<Expected>& rows)
 {
-    std::ifstream in(Barvik::Test::imagePath(folder + "/expected.tsv"));
-    std::vector<Expected> rows;
+    std::ifstream in(path);
     std::string line;
     std::getline(in, line); // header
     while (std::getline(in, line)) {
@@ -38,6 +39,14 @@ std::vector<Expected> readExpected(const std::string& folder)
         if (!row.file.empty())
             rows.push_back(row);
     }
+}
+
+// The generated images (expected.tsv) and the photographs copied from the corpus (corpus.tsv).
+std::vector<Expected> readExpected(const std::string& folder)
+{
+    std::vector<Expected> rows;
+    readTable(Barvik::Test::imagePath(folder + "/expected.tsv"), rows);
+    readTable(Barvik::Test::imagePath(folder + "/corpus.tsv"), rows);
     return rows;
 }
 
@@ -60,12 +69,12 @@ struct ImageSet {
 // Rotated by 90 degrees needs TRY_HARDER; the smallest modules (1.7 px) and a busy background are
 // where the row thresholding gives up first.
 const ImageSet IMAGE_SETS[] = {
-    {"code128", 41, 33, 39},
-    {"code93", 34, 26, 31},
-    {"ean13", 34, 28, 32},
-    {"ean8", 25, 20, 24},
-    {"upca", 34, 28, 32},
-    {"upce", 34, 27, 33},
+    {"code128", 44, 35, 41},
+    {"code93", 37, 28, 33},
+    {"ean13", 38, 31, 35},
+    {"ean8", 28, 22, 26},
+    {"upca", 37, 30, 34},
+    {"upce", 37, 29, 35},
 };
 
 } // namespace
@@ -80,15 +89,20 @@ TEST(OneDImageTest, ReadsImageSets)
             SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
             int passed = 0;
             std::string misses;
+            std::string misreads; // a symbol reported with the wrong format or text
             for (const auto& row : expected) {
-                const auto result =
-                    Barvik::Test::decodeFile(Barvik::Test::imagePath(std::string(set.folder) + "/" + row.file), {.tryHarder = tryHarder});
-                if (matches(result, row))
+                const auto result = Barvik::Test::decodeFile(
+                    Barvik::Test::imagePath(std::string(set.folder) + "/" + row.file), {.tryHarder = tryHarder});
+                if (matches(result, row)) {
                     ++passed;
-                else
-                    misses += " " + row.file + (result && result->Text() ? "='" + *result->Text() + "'" : "");
+                    continue;
+                }
+                misses += " " + row.file;
+                if (result && (toString(result->barcodeFormat()) != row.format || result->Text() != row.text))
+                    misreads += " " + row.file + "='" + result->Text().value_or("") + "'";
             }
             EXPECT_GE(passed, tryHarder ? set.minTryHarder : set.minDefault) << "missed:" << misses;
+            EXPECT_EQ(misreads, "");
             std::cout << "[          ] " << set.folder << (tryHarder ? " try-harder " : " default ") << passed << "/"
                       << expected.size() << "\n";
         }

@@ -257,6 +257,34 @@ TEST(UPCEANReaderTest, AddOnWithWrongParityIsNotReported)
     EXPECT_FALSE(result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION));
 }
 
+TEST(UPCEANReaderTest, TwoDigitsOfABrokenFiveDigitAddOnAreNoAddOn)
+{
+    // Five add-on digits 1 2 3 4 5, all odd parity: no valid check encoding, so the five-digit
+    // reading fails. Its first two digits alone would pass the two-digit test (12 mod 4 = 0).
+    ModuleRow modules = ean13("5901234123457");
+    modules.space(9).append({1, 1, 2});
+    for (int digit = 1; digit <= 5; ++digit) {
+        if (digit > 1)
+            modules.space(1).append({1});
+        modules.append(UPCEANReader::L_PATTERNS[static_cast<size_t>(digit)], false);
+    }
+    auto result = decodeMulti(modules);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION));
+
+    // A real two-digit add-on right at the end of the row still reads.
+    ModuleRow atEdge = ean13("5901234123457", "12");
+    Common::BitArray row = atEdge.toBitArray(2, 0);
+    Common::BitArray padded(row.Size() + 12);
+    for (int x = 0; x < row.Size(); ++x)
+        if (row.get(x))
+            padded.set(x + 12);
+    EAN13Reader reader;
+    result = reader.decodeRow(0, padded, nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION), "12");
+}
+
 TEST(UPCEANReaderTest, AllowedExtensions)
 {
     const DecodeHints onlyFive{{DecodeHintType::ALLOWED_EAN_EXTENSIONS, std::vector<int>{5}}};

@@ -10,8 +10,14 @@ namespace Barvik::OneD {
 
 std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row)
 {
-    return findRunWindow(row, 0, false, counters_,
-                         [&](int, int) { return toPattern(counters_) == ASTERISK_ENCODING; });
+    return findRunWindow(row, 0, false, counters_, [&](int, int) {
+        // Most windows fail here: the asterisk's fifth run is 4 of its 9 modules, so after the
+        // rounding of toPattern it holds at least 3.5 / 9 of the width.
+        const int64_t sum = std::accumulate(counters_.begin(), counters_.end(), int64_t{0});
+        if (18 * int64_t{counters_[4]} < 7 * sum)
+            return false;
+        return toPattern(counters_) == ASTERISK_ENCODING;
+    });
 }
 
 int Code93Reader::toPattern(std::span<const int> counters)
@@ -23,13 +29,15 @@ int Code93Reader::toPattern(std::span<const int> counters)
         return -1;
     int pattern = 0;
     for (size_t i = 0; i < counters.size(); ++i) {
-        // Width in ninths of the character, 8 fraction bits, rounded to the nearest module.
-        const int64_t scaled = ((int64_t{counters[i]} << INTEGER_MATH_SHIFT) * 9) / sum;
-        int64_t modules = scaled >> INTEGER_MATH_SHIFT;
-        if ((scaled & 0xFF) > 127)
-            ++modules;
-        if (modules < 1 || modules > 4)
-            return -1;
+        // The run's width in modules (of 9 per character), rounded: with 8 fraction bits,
+        // scaled = floor(256 * 9 * run / sum) and modules = floor((scaled + 128) / 256), which is
+        // exactly floor((18 * run + sum) / (2 * sum)). Counting thresholds avoids the division.
+        const int64_t numerator = 18 * int64_t{counters[i]} + sum;
+        const int64_t denominator = 2 * sum;
+        if (numerator < denominator || numerator >= 5 * denominator)
+            return -1; // outside 1-4 modules
+        const int modules = 1 + (numerator >= 2 * denominator) + (numerator >= 3 * denominator) +
+                            (numerator >= 4 * denominator);
         if ((i & 1) == 0) {
             for (int64_t j = 0; j < modules; ++j)
                 pattern = (pattern << 1) | 1;
@@ -108,7 +116,10 @@ bool Code93Reader::checkOneChecksum(std::string_view result, int checkPosition, 
     int weight = 1;
     int total = 0;
     for (int i = checkPosition - 1; i >= 0; --i) {
-        total += weight * static_cast<int>(ALPHABET_STRING.find(result[static_cast<size_t>(i)]));
+        const size_t value = ALPHABET_STRING.find(result[static_cast<size_t>(i)]);
+        if (value == std::string_view::npos)
+            return false;
+        total += weight * static_cast<int>(value);
         if (++weight > weightMax)
             weight = 1;
         total %= 47; // bounded however long the symbol

@@ -2,6 +2,8 @@
 
 #include "barvik/oned/UPCEANReader.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace Barvik::OneD {
@@ -32,6 +34,12 @@ int UPCEANExtension2Support::decodeMiddle(const Common::BitArray& row, PixelRang
         return -1;
     // The parities of the two digits encode the number modulo 4.
     if (std::stoi(resultString) % 4 != checkParity)
+        return -1;
+    // The add-on ends in a quiet zone. A bar within three modules is the separator before the
+    // third digit of a five-digit add-on that did not decode: its first two digits are no add-on.
+    const int moduleWidth16 = rowOffset - startRange[1]; // 16 modules: digit, separator, digit
+    const int quietEnd = static_cast<int>(std::min<int64_t>(end, rowOffset + int64_t{3} * moduleWidth16 / 16));
+    if (!row.isRange(rowOffset, quietEnd, false))
         return -1;
     return rowOffset;
 }

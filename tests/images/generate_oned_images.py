@@ -8,7 +8,8 @@ turning upside down, blur, noise with JPEG, low contrast, small modules, a busy 
 applied with Pillow and NumPy from fixed seeds, so every run gives the same files.
 
 expected.tsv columns: file, format, text, addon (empty when none). The image test decodes every
-file with and without TRY_HARDER and compares format, text and add-on.
+file with and without TRY_HARDER and compares format, text and add-on. corpus.tsv (same columns)
+lists a few synthetic photographs copied from the development corpus; this script keeps them.
 """
 
 import io
@@ -177,7 +178,8 @@ def main():
         path = os.path.join(OUT, folder)
         os.makedirs(path, exist_ok=True)
         for old in os.listdir(path):
-            if old.endswith((".png", ".jpg")):
+            # corpus_* files are photographs copied from the development corpus (see corpus.tsv).
+            if old.endswith((".png", ".jpg")) and not old.startswith("corpus_"):
                 os.remove(os.path.join(path, old))
         rows = []
         for index, (name, symbology, data, fmt, text, addon) in enumerate(symbols):
