@@ -23,7 +23,8 @@
 
 using namespace Barvik;
 using namespace Barvik::QrCode::Internal;
-using Barvik::Test::QrFixtures::parseSymbol;
+namespace QrFixtures = Barvik::Test::QrFixtures;
+using QrFixtures::parseSymbol;
 
 namespace {
 
@@ -109,8 +110,9 @@ TEST(QrCodeVersion, CodewordTotalsMatchTheModulesLeftForData)
             for (const Version::ECB& ecb : blocks.getECBlocks()) {
                 total += ecb.Count() * (ecb.DataCodewords() + blocks.ECCodewordsPerBlock());
                 // A second block size is exactly one data codeword longer.
-                if (previousData != 0)
+                if (previousData != 0) {
                     EXPECT_EQ(ecb.DataCodewords(), previousData + 1);
+                }
                 previousData = ecb.DataCodewords();
             }
             EXPECT_EQ(total, version.TotalCodewords());
@@ -201,7 +203,7 @@ TEST(QrCodeFormatInformation, DecodesMaskedAndUnmaskedCodesWithUpToThreeErrors)
         EXPECT_EQ(info->dataMask(), data & 7);
         // Three errors in each copy still decode; a clean second copy rescues a bad first one.
         EXPECT_EQ(FormatInformation::decodeFormatInformation(code ^ 0b10101, code ^ 0b1000000000011), info);
-        EXPECT_EQ(FormatInformation::decodeFormatInformation(0x7FFF ^ code, code), info);
+        EXPECT_EQ(FormatInformation::decodeFormatInformation(code ^ 0b11111, code), info);
     }
     const auto m0 = FormatInformation::decodeFormatInformation(0x5412, 0x5412);
     ASSERT_TRUE(m0.has_value());
@@ -210,7 +212,7 @@ TEST(QrCodeFormatInformation, DecodesMaskedAndUnmaskedCodesWithUpToThreeErrors)
     // Written without the mask: found by the second attempt.
     EXPECT_EQ(FormatInformation::decodeFormatInformation(0x0000, 0x0000), m0);
     // Four errors in both copies: nothing within reach.
-    EXPECT_FALSE(FormatInformation::decodeFormatInformation(0x5412 ^ 0b1111, 0x5412 ^ 0b1111000).has_value());
+    EXPECT_FALSE(FormatInformation::decodeFormatInformation(0x5412 ^ 0b1111, 0x5412 ^ 0b11110000).has_value());
     EXPECT_EQ(FormatInformation::numBitsDiffering(0, -1), 32);
     EXPECT_EQ(m0->GetHashCode(), (1 << 3) | 0);
 }
@@ -295,7 +297,7 @@ TEST(QrCodeBitMatrixParser, AcceptsOnlySquareSymbolSizes)
 
 TEST(QrCodeBitMatrixParser, ReadsFormatVersionAndCodewords)
 {
-    Common::BitMatrix symbol = parseSymbol(Test::QrFixtures::VERSION_7_L);
+    Common::BitMatrix symbol = parseSymbol(QrFixtures::VERSION_7_L);
     auto parser = BitMatrixParser::createBitMatrixParser(symbol);
     ASSERT_TRUE(parser.has_value());
     EXPECT_EQ(parser->readVersion()->VersionNumber(), 7);
@@ -307,12 +309,12 @@ TEST(QrCodeBitMatrixParser, ReadsFormatVersionAndCodewords)
     EXPECT_EQ((*codewords)[0] >> 4, 0x4);
     // remask() restores the symbol exactly.
     parser->remask();
-    EXPECT_EQ(symbol, parseSymbol(Test::QrFixtures::VERSION_7_L));
+    EXPECT_EQ(symbol, parseSymbol(QrFixtures::VERSION_7_L));
 }
 
 TEST(QrCodeBitMatrixParser, FallsBackToTheBottomLeftVersionBlock)
 {
-    Common::BitMatrix symbol = parseSymbol(Test::QrFixtures::VERSION_7_L);
+    Common::BitMatrix symbol = parseSymbol(QrFixtures::VERSION_7_L);
     // Wreck the top-right block (columns d-11..d-9, rows 0..5).
     for (int y = 0; y < 6; ++y)
         for (int x = 34; x < 37; ++x)
@@ -354,10 +356,12 @@ TEST(QrCodeBitStreamParser, SegmentsAndHeaders)
         {"count cut short", StreamBuilder().bits(1, 4).bits(1, 4).build(), std::nullopt},
         {"byte segment longer than the stream", StreamBuilder().bits(4, 4).bits(5, 8).bytes({'a', 'b'}).build(), std::nullopt},
         {"Kanji", StreamBuilder().bits(8, 4).bits(2, 8).bits(0x0D9F, 13).bits(0x1AAA, 13).build(), "\xE7\x82\xB9\xE8\x8C\x97"},
-        {"Hanzi GB2312", StreamBuilder().bits(0xD, 4).bits(1, 4).bits(2, 8).bits(0x0360 * 0 + (0x35 * 0x60 + 0x2F), 13)
-             .bits(4 * 0x60 + 1, 13).build(), "\xE4\xB8\xAD\xE3\x82\xA2"},
+        // GB 2312 rows A1-A9 (here katakana and Cyrillic) take the first offset, B0-F7 the second.
+        {"Hanzi GB2312", StreamBuilder().bits(0xD, 4).bits(1, 4).bits(3, 8).bits(0x122F, 13).bits(0x181, 13)
+             .bits(0x247, 13).build(), "\xE4\xB8\xAD\xE3\x82\xA2\xD0\x96"},
         {"Hanzi other subset is skipped", StreamBuilder().bits(0xD, 4).bits(2, 4).bits(0, 8).bits(1, 4).bits(1, 10).bits(7, 4).build(), "7"},
-        {"Hanzi subset cut short", StreamBuilder().bits(0xD, 4).bits(1, 3).build().size() == 1 ? ByteArray{0xD2} : ByteArray{}, std::nullopt},
+        {"Hanzi subset cut short", StreamBuilder().bits(1, 4).bits(1, 10).bits(7, 4).bits(0xD, 4).build(), std::nullopt},
+        {"Hanzi count cut short", ByteArray{0xD1}, std::nullopt},
         {"unknown mode 6", StreamBuilder().bits(6, 4).build(), std::nullopt},
         {"CR LF kept as encoded", StreamBuilder().bits(4, 4).bits(5, 8).bytes({'a', '\r', '\n', 'b', '\n'}).build(), "a\r\nb\n"},
         {"structured append cut short", StreamBuilder().bits(3, 4).bits(0x21, 8).build(), std::nullopt},
@@ -367,8 +371,9 @@ TEST(QrCodeBitStreamParser, SegmentsAndHeaders)
         SCOPED_TRACE(c.name);
         const auto result = parse(c.bytes);
         ASSERT_EQ(result.has_value(), c.text.has_value());
-        if (result)
+        if (result) {
             EXPECT_EQ(result->Text(), c.text);
+        }
     }
 }
 
@@ -409,18 +414,18 @@ TEST(QrCodeBitStreamParser, ResultFields)
 TEST(QrCodeDecoder, DecodesSymbolsOfAnIndependentEncoder)
 {
     Decoder decoder;
-    Common::BitMatrix v1 = parseSymbol(Test::QrFixtures::VERSION_1_M);
+    Common::BitMatrix v1 = parseSymbol(QrFixtures::VERSION_1_M);
     const auto result = decoder.decode(v1);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->Text(), "BARVIK 123");
     EXPECT_EQ(result->ECLevel(), "M");
     EXPECT_FALSE(result->Other().has_value());
 
-    Common::BitMatrix v7 = parseSymbol(Test::QrFixtures::VERSION_7_L);
+    Common::BitMatrix v7 = parseSymbol(QrFixtures::VERSION_7_L);
     EXPECT_EQ(decoder.decode(v7)->Text(), "Version seven symbol, read from both version blocks.");
 
     // The row-array form.
-    const Common::BitMatrix symbol = parseSymbol(Test::QrFixtures::VERSION_1_M);
+    const Common::BitMatrix symbol = parseSymbol(QrFixtures::VERSION_1_M);
     std::vector<std::vector<bool>> rows(21, std::vector<bool>(21));
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21; ++x)
@@ -438,7 +443,7 @@ TEST(QrCodeDecoder, DecodesSymbolsOfAnIndependentEncoder)
 
 TEST(QrCodeDecoder, ReadsMirroredSymbolsAndMarksThem)
 {
-    Common::BitMatrix mirrored = Test::QrFixtures::transpose(parseSymbol(Test::QrFixtures::VERSION_7_L));
+    Common::BitMatrix mirrored = QrFixtures::transpose(parseSymbol(QrFixtures::VERSION_7_L));
     const auto result = Decoder().decode(mirrored);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->Text(), "Version seven symbol, read from both version blocks.");
@@ -460,14 +465,14 @@ TEST(QrCodeDecoder, ReedSolomonRepairsDamageUpToTheLevelsCapacity)
 {
     // Version 1-M corrects up to 5 of its 26 codewords (10 EC codewords, 2 kept for detection).
     // Damage a 3x3 corner of the data region: at most 3 codewords.
-    Common::BitMatrix damaged = parseSymbol(Test::QrFixtures::VERSION_1_M);
+    Common::BitMatrix damaged = parseSymbol(QrFixtures::VERSION_1_M);
     for (int y = 18; y < 21; ++y)
         for (int x = 18; x < 21; ++x)
             damaged.flip(x, y);
     EXPECT_EQ(Decoder().decode(damaged)->Text(), "BARVIK 123");
 
     // Wiping the lower half of the data region is beyond repair: no result, no exception.
-    Common::BitMatrix wrecked = parseSymbol(Test::QrFixtures::VERSION_1_M);
+    Common::BitMatrix wrecked = parseSymbol(QrFixtures::VERSION_1_M);
     for (int y = 10; y < 21; ++y)
         for (int x = 9; x < 21; ++x)
             wrecked.flip(x, y);

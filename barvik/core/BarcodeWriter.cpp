@@ -42,10 +42,10 @@ Rendering::PixelData BarcodeWriter::Write(std::string_view contents)
     return renderer_->Render(matrix, format_, contents, Options().get());
 }
 
-Rendering::PixelData BarcodeWriter::Write(const Common::BitMatrix& matrix)
+Rendering::PixelData BarcodeWriter::Write(const Common::BitMatrix& matrix, std::string_view content)
 {
     requireRenderer();
-    return renderer_->Render(matrix, format_, {}, Options().get());
+    return renderer_->Render(matrix, format_, content, Options().get());
 }
 
 } // namespace Barvik

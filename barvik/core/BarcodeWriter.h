@@ -58,8 +58,8 @@ public:
     /// The symbol rendered to pixels. Throws InvalidOperationException "You have to set a renderer
     /// instance." when Renderer() is unset, before encoding anything.
     Rendering::PixelData Write(std::string_view contents) override;
-    /// Renders an existing matrix as a symbol of Format() without content.
-    Rendering::PixelData Write(const Common::BitMatrix& matrix);
+    /// Renders an existing matrix as a symbol of Format() that encodes `content` (empty: unknown).
+    Rendering::PixelData Write(const Common::BitMatrix& matrix, std::string_view content = {});
 
 private:
     void requireRenderer() const;

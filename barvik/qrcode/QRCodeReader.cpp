@@ -1,13 +1,16 @@
 #include "barvik/qrcode/QRCodeReader.h"
 
+#include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/ReaderException.h"
 #include "barvik/core/SupportClass.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
 #include "barvik/qrcode/detector/Detector.h"
+#include "barvik/qrcode/detector/ExhaustiveDetector.h"
 #include "barvik/qrcode/detector/FloatToInt.h"
 
 #include <cmath>
+#include <typeinfo>
 
 namespace Barvik::QrCode {
 
@@ -62,13 +65,18 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
             if (!bits)
                 return std::nullopt;
             decoderResult = decoder_.decode(*bits, hints);
+            points = NO_POINTS;
         } else {
-            std::optional<Common::DetectorResult> detectorResult = Internal::Detector(*blackMatrix).detect(hints);
-            if (!detectorResult)
-                return std::nullopt;
-            Common::BitMatrix bits = detectorResult->Bits();
-            decoderResult = decoder_.decode(bits, hints);
-            points = detectorResult->Points();
+            const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
+            decoderResult = detectAndDecode(*blackMatrix, hints, tryHarder, points);
+            const Common::Binarizer& binarizer = image.binarizer();
+            if (!decoderResult && tryHarder && typeid(binarizer) != typeid(Common::GlobalHistogramBinarizer)) {
+                // One threshold for the whole image copes with low contrast and large dark areas,
+                // where block-wise thresholds lose the finder patterns' centres.
+                Common::GlobalHistogramBinarizer globalBinarizer(binarizer.LuminanceSource());
+                if (const std::shared_ptr<const Common::BitMatrix> globalMatrix = globalBinarizer.BlackMatrix())
+                    decoderResult = detectAndDecode(*globalMatrix, hints, true, points);
+            }
         }
         if (!decoderResult)
             return std::nullopt;
@@ -94,6 +102,39 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
         // Malformed content met deep inside a decoder; a decode never raises.
         return std::nullopt;
     }
+}
+
+std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common::BitMatrix& blackMatrix,
+                                                                  const DecodeHints* hints, bool fullSearch,
+                                                                  ResultPoints& points) const
+{
+    std::optional<Common::DecoderResult> decoderResult;
+    Internal::Detector detector(blackMatrix);
+    if (std::optional<Common::DetectorResult> detectorResult = detector.detect(hints)) {
+        Common::BitMatrix bits = detectorResult->Bits();
+        decoderResult = decoder_.decode(bits, hints);
+        points = detectorResult->Points();
+    }
+    const auto decodes = [&](const Common::DetectorResult& candidate) {
+        Common::BitMatrix bits = candidate.Bits();
+        decoderResult = decoder_.decode(bits, hints);
+        return decoderResult.has_value();
+    };
+    Internal::ExhaustiveDetector exhaustiveDetector(blackMatrix);
+    if (!decoderResult && detector.LastCandidates().size() >= 3) {
+        // Other triples of the candidates found (background marks can crowd out the symbol's own
+        // finder patterns), and neighbouring dimensions.
+        if (auto detectorResult = exhaustiveDetector.detect(
+                detector.LastCandidates(), Internal::ExhaustiveDetector::MAX_TRIPLES_OF_REGULAR_SCAN,
+                Internal::ExhaustiveDetector::MAX_SCORE_OF_REGULAR_SCAN, decodes))
+            points = detectorResult->Points();
+    }
+    if (!decoderResult && fullSearch) {
+        // The slower search over a full scan with wider tolerances.
+        if (auto detectorResult = exhaustiveDetector.detect(decodes))
+            points = detectorResult->Points();
+    }
+    return decoderResult;
 }
 
 std::optional<Common::BitMatrix> QRCodeReader::extractPureBits(const Common::BitMatrix& image)

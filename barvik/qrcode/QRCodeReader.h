@@ -19,6 +19,9 @@ public:
     std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
     void reset() override {}
 
+    /// The points of a result read through the pure-barcode path: none.
+    static inline const ResultPoints NO_POINTS{};
+
     const Internal::Decoder& getDecoder() const { return decoder_; }
 
     /// The modules of a clean, axis-aligned symbol with a quiet zone, one bit each: module size
@@ -27,6 +30,12 @@ public:
     static std::optional<Common::BitMatrix> extractPureBits(const Common::BitMatrix& image);
 
 private:
+    /// Regular detection, then other finder triples of the same scan, then (with `fullSearch`) the
+    /// exhaustive search; the first grid that decodes. `points` receives its detector's points.
+    std::optional<Common::DecoderResult> detectAndDecode(const Common::BitMatrix& blackMatrix,
+                                                         const DecodeHints* hints, bool fullSearch,
+                                                         ResultPoints& points) const;
+
     Internal::Decoder decoder_;
 };
 

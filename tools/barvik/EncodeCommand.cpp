@@ -8,6 +8,8 @@
 #include "barvik/core/WriterException.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +17,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -50,8 +53,9 @@ void printEncodeUsage(std::ostream& out)
            "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
            "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
-           "--margin is the quiet zone in modules (QR Code: 4). Without --charset, a text that\n"
-           "ISO-8859-1 cannot hold is written as UTF-8 and marked so (ECI), unless --no-eci.\n"
+           "--margin is the quiet zone in modules (QR Code: 4). Without --charset, text beyond ASCII\n"
+           "is written as ISO-8859-1 when it fits, else as UTF-8, marked with its ECI designator\n"
+           "(unless --no-eci).\n"
            "Exit status: 0 written, 2 usage error or contents that cannot be encoded.\n";
 }
 
@@ -137,10 +141,13 @@ std::optional<EncodeArguments> parseArguments(int argc, char** argv)
     return args;
 }
 
-// True when every character is a code point up to U+00FF; invalid UTF-8 counts as representable
-// so that the library reports it.
-bool fitsLatin1(std::string_view utf8)
+enum class TextRange { Ascii, Latin1, Wider };
+
+// The smallest of ASCII, ISO-8859-1 and beyond that holds every character. Invalid UTF-8 counts
+// as Latin-1 so that the library reports it.
+TextRange textRange(std::string_view utf8)
 {
+    TextRange range = TextRange::Ascii;
     for (size_t i = 0; i < utf8.size(); ++i) {
         const auto byte = static_cast<unsigned char>(utf8[i]);
         if (byte < 0x80)
@@ -148,11 +155,14 @@ bool fitsLatin1(std::string_view utf8)
         // U+0080..U+00FF are the two-byte sequences led by 0xC2 or 0xC3.
         if ((byte == 0xC2 || byte == 0xC3) && i + 1 < utf8.size()) {
             ++i;
+            range = TextRange::Latin1;
             continue;
         }
-        return (byte & 0xC0) == 0x80; // a stray continuation byte: invalid, let the library say so
+        if ((byte & 0xC0) == 0x80) // a stray continuation byte
+            return TextRange::Latin1;
+        return TextRange::Wider;
     }
-    return true;
+    return range;
 }
 
 std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int width, int height)
@@ -164,10 +174,15 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
         options->setMargin(*args.margin);
     if (args.ecLevel)
         options->setErrorCorrection(*args.ecLevel);
+    // Without a designator readers guess the character set, and short Latin-1 texts such as "£5"
+    // come back as Shift_JIS; so any text beyond ASCII is announced. "ISO8859_1" is the spelling
+    // of ISO-8859-1 that the encoder announces (ECI 3); the default spelling writes no designator.
     if (args.charset)
         options->setCharacterSet(*args.charset);
-    else if (!fitsLatin1(*args.text))
+    else if (const TextRange range = textRange(*args.text); range == TextRange::Wider)
         options->setCharacterSet("UTF-8");
+    else if (range == TextRange::Latin1)
+        options->setCharacterSet("ISO8859_1");
     if (args.disableEci)
         options->setDisableECI(true);
     return options;
@@ -257,10 +272,15 @@ void writeAtomically(const std::string& output, WriteFunction write)
         } else {
             std::filesystem::rename(temporary, target);
         }
-    } catch (...) {
+    } catch (const std::exception& e) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        throw;
+        // Report the name the user gave, not the temporary one.
+        std::string message = e.what();
+        for (size_t at = message.find(temporary.string()); at != std::string::npos;
+             at = message.find(temporary.string(), at))
+            message.replace(at, temporary.string().size(), output);
+        throw ImageIO::ImageError(message);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "barvik/core/ResultPoint.h"
 
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace Barvik::QrCode::Internal {
 
@@ -19,6 +21,8 @@ public:
 
     operator ResultPoint() const { return ResultPoint(x_, y_); }
     bool operator==(const AlignmentPattern& other) const { return x_ == other.x_ && y_ == other.y_; }
+    /// The hash code and text form of the centre as a ResultPoint.
+    int32_t GetHashCode() const { return ResultPoint(*this).GetHashCode(); }
     std::string ToString() const { return ResultPoint(*this).ToString(); }
 
     /// Whether a pattern of `moduleSize` centred at row i, column j is this one seen again.

@@ -18,7 +18,7 @@ namespace {
 
 // The symbol side in modules from the finder centres' distances (which span side - 7 modules),
 // adjusted to the nearest 4k + 1. A result of the form 4k + 3 is left for the caller to reject.
-std::optional<int> computeDimension(const ResultPoint& topLeft, const ResultPoint& topRight,
+std::optional<int> estimateDimension(const ResultPoint& topLeft, const ResultPoint& topRight,
                                     const ResultPoint& bottomLeft, float moduleSize)
 {
     const std::optional<int> tltrCentersDimension = roundToInt(ResultPoint::distance(topLeft, topRight) / moduleSize);
@@ -45,6 +45,7 @@ std::optional<Common::DetectorResult> Detector::detect(const DecodeHints* hints)
         SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
     FinderPatternFinder finder(*image_, resultPointCallback_);
     const std::optional<FinderPatternInfo> info = finder.find(hints);
+    lastCandidates_ = finder.CandidatesBeforeSelection();
     if (!info)
         return std::nullopt;
     return processFinderPatternInfo(*info);
@@ -63,14 +64,29 @@ std::optional<Common::DetectorResult> Detector::processFinderPatternInfo(const F
     const std::optional<int> dimension = computeDimension(topLeft, topRight, bottomLeft, moduleSize);
     if (!dimension)
         return std::nullopt;
-    const std::optional<Version> provisionalVersion = Version::getProvisionalVersionForDimension(*dimension);
+    return sampleSymbol(info, moduleSize, *dimension);
+}
+
+std::optional<int> Detector::computeDimension(const ResultPoint& topLeft, const ResultPoint& topRight,
+                                              const ResultPoint& bottomLeft, float moduleSize)
+{
+    return estimateDimension(topLeft, topRight, bottomLeft, moduleSize);
+}
+
+std::optional<Common::DetectorResult> Detector::sampleSymbol(const FinderPatternInfo& info, float moduleSize,
+                                                             int dimension, bool searchAlignment)
+{
+    const ResultPoint topLeft = info.TopLeft();
+    const ResultPoint topRight = info.TopRight();
+    const ResultPoint bottomLeft = info.BottomLeft();
+    const std::optional<Version> provisionalVersion = Version::getProvisionalVersionForDimension(dimension);
     if (!provisionalVersion)
         return std::nullopt;
     const int modulesBetweenFPCenters = provisionalVersion->DimensionForVersion() - 7;
 
     std::optional<AlignmentPattern> alignmentPattern;
     // Version 1 has no alignment pattern; larger ones have one near the bottom-right corner.
-    if (!provisionalVersion->AlignmentPatternCenters().empty()) {
+    if (searchAlignment && !provisionalVersion->AlignmentPatternCenters().empty()) {
         const float bottomRightX = topRight.X() - topLeft.X() + bottomLeft.X();
         const float bottomRightY = topRight.Y() - topLeft.Y() + bottomLeft.Y();
         // Its centre lies 3 modules in from the corner, along the diagonal from the top-left centre.
@@ -91,9 +107,9 @@ std::optional<Common::DetectorResult> Detector::processFinderPatternInfo(const F
     if (alignmentPattern)
         alignmentPoint = ResultPoint(*alignmentPattern);
     const Common::PerspectiveTransform transform =
-        createTransform(topLeft, topRight, bottomLeft, alignmentPoint, *dimension);
+        createTransform(topLeft, topRight, bottomLeft, alignmentPoint, dimension);
     std::optional<Common::BitMatrix> bits =
-        Common::GridSampler::Instance().sampleGrid(*image_, *dimension, *dimension, transform);
+        Common::GridSampler::Instance().sampleGrid(*image_, dimension, dimension, transform);
     if (!bits)
         return std::nullopt;
 

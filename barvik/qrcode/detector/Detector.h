@@ -10,6 +10,7 @@
 #include "barvik/qrcode/detector/FinderPatternInfo.h"
 
 #include <optional>
+#include <vector>
 
 namespace Barvik::QrCode::Internal {
 
@@ -26,6 +27,8 @@ public:
     /// Points: bottom-left, top-left and top-right finder centres, then the alignment pattern
     /// when one was found.
     std::optional<Common::DetectorResult> detect(const DecodeHints* hints = nullptr);
+    /// Every finder candidate the last detect() saw, before the best three were chosen.
+    const std::vector<FinderPattern>& LastCandidates() const { return lastCandidates_; }
 
     /// Everything after the finder: module size, dimension, alignment search and sampling.
     virtual std::optional<Common::DetectorResult> processFinderPatternInfo(const FinderPatternInfo& info);
@@ -40,6 +43,14 @@ public:
 protected:
     /// Average module size from the black-white-black runs between the finder patterns; NaN
     /// when no run could be measured.
+    /// The symbol side in modules from the finder centres, adjusted to the nearest 4k + 1 (a
+    /// value of the form 4k + 3 stays, for the caller to reject).
+    static std::optional<int> computeDimension(const ResultPoint& topLeft, const ResultPoint& topRight,
+                                               const ResultPoint& bottomLeft, float moduleSize);
+    /// Alignment search (unless `searchAlignment` is false), transform and sampling for a symbol
+    /// of `dimension` modules; nullopt when no version has that size or sampling fails.
+    std::optional<Common::DetectorResult> sampleSymbol(const FinderPatternInfo& info, float moduleSize, int dimension,
+                                                       bool searchAlignment = true);
     float calculateModuleSize(const ResultPoint& topLeft, const ResultPoint& topRight,
                               const ResultPoint& bottomLeft) const;
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
@@ -52,6 +63,7 @@ private:
 
     const Common::BitMatrix* image_; // never null
     ResultPointCallback resultPointCallback_;
+    std::vector<FinderPattern> lastCandidates_;
 };
 
 } // namespace Barvik::QrCode::Internal

@@ -1,5 +1,6 @@
 #include "barvik/qrcode/detector/FinderPatternFinder.h"
 
+#include "barvik/common/BitArray.h"
 #include "barvik/core/SupportClass.h"
 
 #include <algorithm>
@@ -58,6 +59,26 @@ bool FinderPatternFinder::foundPatternCross(std::span<const int, 5> stateCount)
            std::abs(moduleSize - scaled(stateCount[4])) < maxVariance;
 }
 
+bool FinderPatternFinder::foundPatternCrossRelaxed(std::span<const int, 5> stateCount)
+{
+    int64_t totalModuleSize = 0;
+    for (const int count : stateCount) {
+        if (count == 0)
+            return false;
+        totalModuleSize += count;
+    }
+    if (totalModuleSize < 7)
+        return false;
+    const int64_t moduleSize = (totalModuleSize << INTEGER_MATH_SHIFT) / 7;
+    const int64_t maxVariance = moduleSize * 3 / 4;
+    const auto scaled = [](int count) { return static_cast<int64_t>(count) << INTEGER_MATH_SHIFT; };
+    return std::abs(moduleSize - scaled(stateCount[0])) < maxVariance &&
+           std::abs(moduleSize - scaled(stateCount[1])) < maxVariance &&
+           std::abs(3 * moduleSize - scaled(stateCount[2])) < 2 * maxVariance &&
+           std::abs(moduleSize - scaled(stateCount[3])) < maxVariance &&
+           std::abs(moduleSize - scaled(stateCount[4])) < maxVariance;
+}
+
 std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hints)
 {
     const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
@@ -76,57 +97,69 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hi
     const auto shiftCounts = [&stateCount]() {
         stateCount = {stateCount[2], stateCount[3], stateCount[4], 1, 0};
     };
+    // The row is walked run by run (whole words at a time through the bit array); the state
+    // machine counts black-white-black-white-black runs in stateCount[0..4].
+    Common::BitArray row(maxJ);
     for (int i = iSkip - 1; i < maxI && !done; i += iSkip) {
         stateCount.fill(0);
         int currentState = 0;
-        for (int j = 0; j < maxJ; ++j) {
-            if (image_->get(j, i)) {
-                // Black pixel.
+        image_->getRow(i, row);
+        for (int j = 0; j < maxJ;) {
+            const bool black = row.get(j);
+            const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
+            const int runLength = runEnd - j;
+            if (black) {
                 if ((currentState & 1) == 1)
                     ++currentState;
-                ++stateCount[static_cast<size_t>(currentState)];
-            } else if ((currentState & 1) == 0) {
-                // White pixel after a black run.
-                if (currentState == 4) {
-                    if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode)) {
-                        // Confirmed: from now on look at every other row.
-                        iSkip = 2;
-                        if (hasSkipped_) {
-                            done = haveMultiplyConfirmedCenters();
-                        } else {
-                            const int rowSkip = findRowSkip();
-                            if (rowSkip > stateCount[2]) {
-                                // Jump down to roughly where the third pattern should be.
-                                i += rowSkip - stateCount[2] - iSkip;
-                                j = maxJ - 1;
-                            }
-                        }
-                        if (candidatesFull())
-                            done = true;
-                        currentState = 0;
-                        stateCount.fill(0);
-                    } else {
-                        shiftCounts();
-                        currentState = 3;
-                    }
+                stateCount[static_cast<size_t>(currentState)] += runLength;
+            } else if ((currentState & 1) == 1) {
+                // More white.
+                stateCount[static_cast<size_t>(currentState)] += runLength;
+            } else if (currentState != 4) {
+                ++currentState;
+                stateCount[static_cast<size_t>(currentState)] += runLength;
+            } else if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode)) {
+                // Five runs ended at the first white pixel, confirmed: from now on look at every
+                // other row.
+                iSkip = 2;
+                bool rowEnds = false;
+                if (hasSkipped_) {
+                    done = haveMultiplyConfirmedCenters();
                 } else {
-                    ++currentState;
-                    ++stateCount[static_cast<size_t>(currentState)];
+                    const int rowSkip = findRowSkip();
+                    if (rowSkip > stateCount[2]) {
+                        // Jump down to roughly where the third pattern should be.
+                        i += rowSkip - stateCount[2] - iSkip;
+                        rowEnds = true;
+                    }
+                }
+                stateCount.fill(0);
+                currentState = 0;
+                if (rowEnds) {
+                    j = maxJ;
+                    break;
+                }
+                // The rest of this white run starts the next count.
+                if (runLength > 1) {
+                    currentState = 1;
+                    stateCount[1] = runLength - 1;
                 }
             } else {
-                // White pixel inside a white run.
-                ++stateCount[static_cast<size_t>(currentState)];
+                // Not a pattern: keep the last three runs and this white one.
+                shiftCounts();
+                stateCount[3] = runLength;
+                currentState = 3;
             }
+            j = runEnd;
         }
-        if (!done && foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, maxJ, pureBarcode)) {
+        if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, maxJ, pureBarcode)) {
             iSkip = stateCount[0];
             if (hasSkipped_)
                 done = haveMultiplyConfirmedCenters();
         }
-        if (candidatesFull())
-            done = true;
     }
 
+    candidatesBeforeSelection_ = possibleCenters_;
     std::optional<std::array<FinderPattern, 3>> patternInfo = selectBestPatterns();
     if (!patternInfo)
         return std::nullopt;
@@ -188,7 +221,7 @@ std::optional<float> FinderPatternFinder::crossCheckVertical(int startI, int cen
     const int stateCountTotal = totalOf(stateCount);
     if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= 2 * originalStateCountTotal)
         return std::nullopt;
-    return foundPatternCross(stateCount) ? centerFromEnd(stateCount, i) : std::nullopt;
+    return matchesPattern(stateCount) ? centerFromEnd(stateCount, i) : std::nullopt;
 }
 
 std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int centerI, int maxCount,
@@ -243,7 +276,7 @@ std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int c
     const int stateCountTotal = totalOf(stateCount);
     if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= originalStateCountTotal)
         return std::nullopt;
-    return foundPatternCross(stateCount) ? centerFromEnd(stateCount, j) : std::nullopt;
+    return matchesPattern(stateCount) ? centerFromEnd(stateCount, j) : std::nullopt;
 }
 
 bool FinderPatternFinder::crossCheckDiagonal(int startI, int centerJ, int maxCount, int originalStateCountTotal)
@@ -300,7 +333,7 @@ bool FinderPatternFinder::crossCheckDiagonal(int startI, int centerJ, int maxCou
 
     const int stateCountTotal = totalOf(stateCount);
     return std::abs(stateCountTotal - originalStateCountTotal) < 2 * originalStateCountTotal &&
-           foundPatternCross(stateCount);
+           matchesPattern(stateCount);
 }
 
 bool FinderPatternFinder::handlePossibleCenter(std::span<const int, 5> stateCount, int i, int j, bool pureBarcode)
@@ -330,8 +363,16 @@ bool FinderPatternFinder::handlePossibleCenter(std::span<const int, 5> stateCoun
             return true;
         }
     }
-    if (candidatesFull())
-        return false;
+    if (candidatesFull()) {
+        // Make room by forgetting unconfirmed candidates the scan has left behind for good:
+        // background speckle on a large noisy frame would otherwise fill the list before the
+        // scan reaches the symbol.
+        std::erase_if(possibleCenters_, [i](const FinderPattern& center) {
+            return center.Count() < CENTER_QUORUM && center.Y() + 7.0f * center.EstimatedModuleSize() < static_cast<float>(i);
+        });
+        if (candidatesFull())
+            return false;
+    }
     const FinderPattern point(*centerJ, *centerI, estimatedModuleSize);
     possibleCenters_.push_back(point);
     if (resultPointCallback_)

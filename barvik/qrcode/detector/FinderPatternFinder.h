@@ -24,8 +24,9 @@ public:
     static constexpr int MAX_MODULES = 57;
     static constexpr int INTEGER_MATH_SHIFT = 8;
     /// Bound on distinct candidates. An image tiled with finder-like marks would otherwise make
-    /// every new hit compare against an ever-growing list; once the list is full the row scan
-    /// stops and the best three of what was found are used.
+    /// every new hit compare against an ever-growing list. When the list is full, unconfirmed
+    /// candidates the scan has passed are dropped to make room; if none can be, new candidates
+    /// are ignored.
     static constexpr size_t MAX_CANDIDATES = 256;
 
     explicit FinderPatternFinder(const Common::BitMatrix& image, ResultPointCallback resultPointCallback = nullptr);
@@ -36,9 +37,14 @@ public:
     std::optional<FinderPatternInfo> find(const DecodeHints* hints);
 
     const std::vector<FinderPattern>& PossibleCenters() const { return possibleCenters_; }
+    /// Every candidate of the last find(), before the best three were selected.
+    const std::vector<FinderPattern>& CandidatesBeforeSelection() const { return candidatesBeforeSelection_; }
 
     /// Whether five run lengths are in the ratio 1:1:3:1:1 (each within half a module).
     static bool foundPatternCross(std::span<const int, 5> stateCount);
+    /// The same with wider tolerances (outer runs within 3/4 of a module, the centre within 1.5
+    /// modules), for blurred or thickened prints; used only by the exhaustive search.
+    static bool foundPatternCrossRelaxed(std::span<const int, 5> stateCount);
 
 protected:
     const Common::BitMatrix& Image() const { return *image_; }
@@ -50,8 +56,15 @@ protected:
     /// The shared cross-check counters, zeroed.
     std::array<int, 5>& CrossCheckStateCount();
 
+    /// The run test in use: foundPatternCrossRelaxed when `relaxed_` is set.
+    bool matchesPattern(std::span<const int, 5> stateCount) const
+    {
+        return relaxed_ ? foundPatternCrossRelaxed(stateCount) : foundPatternCross(stateCount);
+    }
+
     std::vector<FinderPattern> possibleCenters_;
     ResultPointCallback resultPointCallback_;
+    bool relaxed_ = false;
 
 private:
     std::optional<float> crossCheckVertical(int startI, int centerJ, int maxCount, int originalStateCountTotal);
@@ -62,6 +75,7 @@ private:
     std::optional<std::array<FinderPattern, 3>> selectBestPatterns();
 
     const Common::BitMatrix* image_; // never null
+    std::vector<FinderPattern> candidatesBeforeSelection_;
     bool hasSkipped_ = false;
     std::array<int, 5> crossCheckStateCount_{};
 };

@@ -78,41 +78,33 @@ QRCode Encoder::encode(std::string_view content, const ErrorCorrectionLevel& ecL
     Common::BitArray dataBits;
     appendBytes(content, mode, dataBits, encoding);
 
-    // The count field widens with the version, so the version is chosen with the narrowest count
-    // first and then confirmed with the count width of the version it leads to.
+    // The count field widens with the version: choose with the narrowest count first, then again
+    // with the count width of the version that leads to.
     const auto bitsFor = [&](const Version& version) {
         return headerBits.Size() + mode.getCharacterCountBits(version) + dataBits.Size();
     };
     const Version& provisional = chooseVersion(bitsFor(Version::getVersionForNumber(1)), ecLevel);
-    const Version* version = &chooseVersion(bitsFor(provisional), ecLevel);
-    // Where the chosen version's count is wider than the provisional one's the data may no longer
-    // fit by a few bits; the next version up then holds it.
-    while (!willFit(bitsFor(*version), *version, ecLevel)) {
-        if (version->VersionNumber() == 40)
-            throw WriterException("Data too big");
-        version = &Version::getVersionForNumber(version->VersionNumber() + 1);
-    }
+    const Version& version = chooseVersion(bitsFor(provisional), ecLevel);
 
     Common::BitArray headerAndDataBits;
     headerAndDataBits.appendBitArray(headerBits);
-    appendLengthInfo(characterCount(content, mode, dataBits), *version, mode, headerAndDataBits);
+    appendLengthInfo(characterCount(content, mode, dataBits), version, mode, headerAndDataBits);
     headerAndDataBits.appendBitArray(dataBits);
 
-    const Version::ECBlocks& ecBlocks = version->getECBlocksForLevel(ecLevel);
-    const int dataBytes = version->TotalCodewords() - ecBlocks.TotalECCodewords();
+    const int dataBytes = numDataBytes(version, ecLevel);
     terminateBits(dataBytes, headerAndDataBits);
-    const Common::BitArray finalBits =
-        interleaveWithECBytes(headerAndDataBits, version->TotalCodewords(), dataBytes, ecBlocks.NumBlocks());
+    const Common::BitArray finalBits = interleaveWithECBytes(headerAndDataBits, version.TotalCodewords(), dataBytes,
+                                                             version.getECBlocksForLevel(ecLevel).NumBlocks());
 
     QRCode qrCode;
     qrCode.setECLevel(ecLevel);
     qrCode.setMode(mode);
-    qrCode.setVersion(*version);
-    const int dimension = version->DimensionForVersion();
+    qrCode.setVersion(version);
+    const int dimension = version.DimensionForVersion();
     ByteMatrix matrix(dimension, dimension);
-    const int maskPattern = chooseMaskPattern(finalBits, ecLevel, *version, matrix);
+    const int maskPattern = chooseMaskPattern(finalBits, ecLevel, version, matrix);
     qrCode.setMaskPattern(maskPattern);
-    MatrixUtil::buildMatrix(finalBits, ecLevel, *version, maskPattern, matrix);
+    MatrixUtil::buildMatrix(finalBits, ecLevel, version, maskPattern, matrix);
     qrCode.setMatrix(std::move(matrix));
     return qrCode;
 }
@@ -360,10 +352,29 @@ std::vector<uint8_t> Encoder::generateECBytes(const std::vector<uint8_t>& dataBy
 int Encoder::chooseMaskPattern(const Common::BitArray& bits, const ErrorCorrectionLevel& ecLevel,
                                const Version& version, ByteMatrix& matrix)
 {
+    // Only the data modules and the format information depend on the mask: lay the symbol out
+    // once unmasked, then apply each mask to the data modules. Every candidate equals what
+    // MatrixUtil::buildMatrix makes for that mask.
+    ByteMatrix unmasked(matrix.Width(), matrix.Height());
+    MatrixUtil::clearMatrix(unmasked);
+    MatrixUtil::embedBasicPatterns(version, unmasked);
+    MatrixUtil::embedTypeInfo(ecLevel, 0, unmasked);
+    MatrixUtil::maybeEmbedVersionInfo(version, unmasked);
+    std::vector<std::pair<int, int>> dataModules;
+    for (int y = 0; y < unmasked.Height(); ++y)
+        for (int x = 0; x < unmasked.Width(); ++x)
+            if (unmasked.get(x, y) == ByteMatrix::EMPTY)
+                dataModules.emplace_back(x, y);
+    MatrixUtil::embedDataBits(bits, -1, unmasked);
+
     int minPenalty = INT_MAX;
     int bestMaskPattern = -1;
     for (int maskPattern = 0; maskPattern < QRCode::NUM_MASK_PATTERNS; ++maskPattern) {
-        MatrixUtil::buildMatrix(bits, ecLevel, version, maskPattern, matrix);
+        matrix = unmasked;
+        for (const auto& [x, y] : dataModules)
+            if (MaskUtil::getDataMaskBit(maskPattern, x, y))
+                matrix.set(x, y, static_cast<int8_t>(1 - matrix.get(x, y)));
+        MatrixUtil::embedTypeInfo(ecLevel, maskPattern, matrix);
         const int penalty = calculateMaskPenalty(matrix);
         if (penalty < minPenalty) {
             minPenalty = penalty;

@@ -3,78 +3,92 @@
 #include "barvik/core/Exceptions.h"
 
 #include <cmath>
+#include <cstddef>
 #include <string>
 
 namespace Barvik::QrCode::Internal {
 namespace {
 
-int applyMaskPenaltyRule1Internal(const ByteMatrix& matrix, bool isHorizontal)
+// The cells of one row or one column: `count` cells `stride` apart from `first`.
+struct Line {
+    const int8_t* first;
+    ptrdiff_t stride;
+    int count;
+
+    int8_t operator[](int i) const { return first[i * stride]; }
+};
+
+Line rowOf(const ByteMatrix& matrix, int y)
 {
-    const int outer = isHorizontal ? matrix.Height() : matrix.Width();
-    const int inner = isHorizontal ? matrix.Width() : matrix.Height();
+    return {matrix.Array().data() + static_cast<ptrdiff_t>(y) * matrix.Width(), 1, matrix.Width()};
+}
+
+Line columnOf(const ByteMatrix& matrix, int x)
+{
+    return {matrix.Array().data() + x, matrix.Width(), matrix.Height()};
+}
+
+// Branch-free: on random-looking masked data a branch per cell would mostly mispredict.
+int runPenalty(Line line)
+{
     int penalty = 0;
-    for (int i = 0; i < outer; ++i) {
-        int runLength = 0;
-        int8_t previous = -1;
-        for (int j = 0; j < inner; ++j) {
-            const int8_t cell = isHorizontal ? matrix.get(j, i) : matrix.get(i, j);
-            if (cell == previous) {
-                ++runLength;
-                continue;
-            }
-            if (runLength >= 5)
-                penalty += MaskUtil::N1 + (runLength - 5);
-            runLength = 1;
-            previous = cell;
-        }
-        if (runLength >= 5)
-            penalty += MaskUtil::N1 + (runLength - 5);
+    int runLength = 0;
+    int8_t previous = -1;
+    for (int i = 0; i < line.count; ++i) {
+        const int8_t cell = line[i];
+        const bool same = cell == previous;
+        // A finished run of length L >= 5 costs N1 + (L - 5).
+        penalty += (!same && runLength >= 5) * (MaskUtil::N1 + runLength - 5);
+        runLength = same ? runLength + 1 : 1;
+        previous = cell;
     }
+    if (runLength >= 5)
+        penalty += MaskUtil::N1 + (runLength - 5);
     return penalty;
 }
 
-// True when no cell of row (or column) `line` in [from, to) is dark; cells outside count as light.
-bool isLight(const ByteMatrix& matrix, bool horizontal, int line, int from, int to)
+// Counts 1:1:3:1:1 patterns (dark-light-dark x3-light-dark) with four light cells before or after
+// them; cells beyond the line count as light. A window of the last 15 cells (4 + 7 + 4) slides
+// along the line padded with four light cells at each end.
+int finderLikePatterns(Line line)
 {
-    const int length = horizontal ? matrix.Width() : matrix.Height();
-    if (from < 0)
-        from = 0;
-    if (to > length)
-        to = length;
-    for (int i = from; i < to; ++i)
-        if ((horizontal ? matrix.get(i, line) : matrix.get(line, i)) == 1)
-            return false;
-    return true;
-}
-
-bool isFinderLike(const ByteMatrix& matrix, bool horizontal, int line, int start)
-{
-    static constexpr int8_t PATTERN[7] = {1, 0, 1, 1, 1, 0, 1};
-    for (int k = 0; k < 7; ++k) {
-        const int8_t cell = horizontal ? matrix.get(start + k, line) : matrix.get(line, start + k);
-        if (cell != PATTERN[k])
-            return false;
+    constexpr uint32_t PATTERN = 0b1011101;
+    int count = 0;
+    uint32_t window = 0;
+    for (int i = 0; i < line.count + 4; ++i) {
+        window = ((window << 1) | (i < line.count && line[i] == 1)) & 0x7FFF;
+        // Once i >= 10, the pattern in the window's middle starts at i - 10 >= 0.
+        if (i >= 10 && ((window >> 4) & 0x7F) == PATTERN && ((window >> 11) == 0 || (window & 0xF) == 0))
+            ++count;
     }
-    return isLight(matrix, horizontal, line, start - 4, start) || isLight(matrix, horizontal, line, start + 7, start + 11);
+    return count;
 }
 
 } // namespace
 
 int MaskUtil::applyMaskPenaltyRule1(const ByteMatrix& matrix)
 {
-    return applyMaskPenaltyRule1Internal(matrix, true) + applyMaskPenaltyRule1Internal(matrix, false);
+    int penalty = 0;
+    for (int y = 0; y < matrix.Height(); ++y)
+        penalty += runPenalty(rowOf(matrix, y));
+    for (int x = 0; x < matrix.Width(); ++x)
+        penalty += runPenalty(columnOf(matrix, x));
+    return penalty;
 }
 
 int MaskUtil::applyMaskPenaltyRule2(const ByteMatrix& matrix)
 {
     int penalty = 0;
-    for (int y = 0; y < matrix.Height() - 1; ++y) {
-        const auto top = matrix.row(y);
-        const auto bottom = matrix.row(y + 1);
-        for (size_t x = 0; x + 1 < top.size(); ++x) {
+    for (int y = 0; y + 1 < matrix.Height(); ++y) {
+        const Line top = rowOf(matrix, y);
+        const Line bottom = rowOf(matrix, y + 1);
+        for (int x = 0; x + 1 < top.count; ++x) {
             const int8_t value = top[x];
-            if (value == top[x + 1] && value == bottom[x] && value == bottom[x + 1])
-                ++penalty;
+            // Combined without branches; masked data gives no pattern to predict.
+            const int sameRight = value == top[x + 1];
+            const int sameBelow = value == bottom[x];
+            const int sameDiagonal = value == bottom[x + 1];
+            penalty += sameRight & sameBelow & sameDiagonal;
         }
     }
     return N2 * penalty;
@@ -83,14 +97,10 @@ int MaskUtil::applyMaskPenaltyRule2(const ByteMatrix& matrix)
 int MaskUtil::applyMaskPenaltyRule3(const ByteMatrix& matrix)
 {
     int numPenalties = 0;
-    for (int y = 0; y < matrix.Height(); ++y) {
-        for (int x = 0; x < matrix.Width(); ++x) {
-            if (x + 6 < matrix.Width() && isFinderLike(matrix, true, y, x))
-                ++numPenalties;
-            if (y + 6 < matrix.Height() && isFinderLike(matrix, false, x, y))
-                ++numPenalties;
-        }
-    }
+    for (int y = 0; y < matrix.Height(); ++y)
+        numPenalties += finderLikePatterns(rowOf(matrix, y));
+    for (int x = 0; x < matrix.Width(); ++x)
+        numPenalties += finderLikePatterns(columnOf(matrix, x));
     return numPenalties * N3;
 }
 

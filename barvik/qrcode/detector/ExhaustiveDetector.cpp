@@ -1,0 +1,211 @@
+#include "barvik/qrcode/detector/ExhaustiveDetector.h"
+
+#include "barvik/common/BitArray.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace Barvik::QrCode::Internal {
+
+namespace {
+
+// Without confirmed candidates, the most seen ones anchor the triples.
+constexpr size_t MAX_TRIPLE_CANDIDATES = 40;
+// Anchors: every triple holds one, so the search costs anchors x candidates^2 / 2.
+constexpr size_t MAX_ANCHORS = 24;
+// The three patterns of one symbol differ little in module size and side length, even in
+// perspective.
+constexpr float MAX_SIZE_RATIO = 2.0f;
+constexpr float MAX_SIDE_RATIO = 2.0f;
+
+struct RankedTriple {
+    int confirmations; // the least count of the three, capped
+    float score;       // geometry: 0 for an upright square, lower is better
+    std::array<FinderPattern, 3> patterns;
+};
+
+} // namespace
+
+ExhaustiveFinderPatternFinder::ExhaustiveFinderPatternFinder(const Common::BitMatrix& image)
+    : FinderPatternFinder(image)
+{
+    relaxed_ = true;
+}
+
+std::vector<FinderPattern> ExhaustiveFinderPatternFinder::findAll()
+{
+    const Common::BitMatrix& image = Image();
+    const int maxI = image.Height();
+    const int maxJ = image.Width();
+    std::array<int, 5> stateCount{};
+    Common::BitArray row(maxJ);
+    // Every second row, run by run, as the regular scan does but without skipping or stopping.
+    for (int i = 1; i < maxI; i += 2) {
+        stateCount.fill(0);
+        int currentState = 0;
+        image.getRow(i, row);
+        for (int j = 0; j < maxJ;) {
+            const bool black = row.get(j);
+            const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
+            const int runLength = runEnd - j;
+            if (black) {
+                if ((currentState & 1) == 1)
+                    ++currentState;
+                stateCount[static_cast<size_t>(currentState)] += runLength;
+            } else if ((currentState & 1) == 1) {
+                stateCount[static_cast<size_t>(currentState)] += runLength;
+            } else if (currentState != 4) {
+                ++currentState;
+                stateCount[static_cast<size_t>(currentState)] += runLength;
+            } else if (matchesPattern(stateCount) && handlePossibleCenter(stateCount, i, j, false)) {
+                stateCount.fill(0);
+                currentState = runLength > 1 ? 1 : 0;
+                stateCount[1] = runLength - 1;
+            } else {
+                stateCount = {stateCount[2], stateCount[3], stateCount[4], runLength, 0};
+                currentState = 3;
+            }
+            j = runEnd;
+        }
+        if (matchesPattern(stateCount))
+            handlePossibleCenter(stateCount, i, maxJ, false);
+    }
+    std::vector<FinderPattern> candidates = possibleCenters_;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.Count() > b.Count(); });
+    return candidates;
+}
+
+std::vector<FinderPatternInfo> ExhaustiveFinderPatternFinder::rankTriples(const std::vector<FinderPattern>& candidates,
+                                                                          size_t maxTriples, float maxScore)
+{
+    // Every triple holds at least one anchor: a candidate seen on several rows, or failing those
+    // the most seen ones. That keeps the search quadratic in the number of candidates.
+    std::vector<size_t> anchors;
+    for (size_t i = 0; i < candidates.size(); ++i)
+        if (candidates[i].Count() >= CENTER_QUORUM)
+            anchors.push_back(i);
+    if (anchors.empty()) {
+        for (size_t i = 0; i < candidates.size() && i < MAX_TRIPLE_CANDIDATES; ++i)
+            anchors.push_back(i);
+    }
+    std::stable_sort(anchors.begin(), anchors.end(),
+                     [&](size_t x, size_t y) { return candidates[x].Count() > candidates[y].Count(); });
+    if (anchors.size() > MAX_ANCHORS)
+        anchors.resize(MAX_ANCHORS);
+    std::vector<bool> isAnchor(candidates.size(), false);
+    for (size_t anchor : anchors)
+        isAnchor[anchor] = true;
+
+    std::vector<RankedTriple> ranked;
+    const size_t n = candidates.size();
+    for (const size_t a : anchors) {
+        for (size_t b = 0; b < n; ++b) {
+            // Each triple once: `a` is its lowest-indexed anchor.
+            if (b == a || (isAnchor[b] && b < a))
+                continue;
+            const float sizeA = candidates[a].EstimatedModuleSize();
+            const float sizeB = candidates[b].EstimatedModuleSize();
+            if (!(std::max(sizeA, sizeB) < MAX_SIZE_RATIO * std::min(sizeA, sizeB)))
+                continue;
+            for (size_t c = b + 1; c < n; ++c) {
+                if (c == a || (isAnchor[c] && c < a))
+                    continue;
+                std::array<FinderPattern, 3> triple{candidates[a], candidates[b], candidates[c]};
+                const auto [minSize, maxSize] = std::minmax({triple[0].EstimatedModuleSize(),
+                                                             triple[1].EstimatedModuleSize(),
+                                                             triple[2].EstimatedModuleSize()});
+                if (!(maxSize < MAX_SIZE_RATIO * minSize))
+                    continue;
+                FinderPattern::orderBestPatterns(triple);
+                const FinderPattern& bottomLeft = triple[0];
+                const FinderPattern& topLeft = triple[1];
+                const FinderPattern& topRight = triple[2];
+                const float top = FinderPattern::distance(topLeft, topRight);
+                const float left = FinderPattern::distance(topLeft, bottomLeft);
+                if (!(std::min(top, left) > 0.0f) || !(std::max(top, left) < MAX_SIDE_RATIO * std::min(top, left)))
+                    continue;
+                // The angle at the top-left pattern, 90 degrees on an undistorted symbol.
+                const float cosine = ((topRight.X() - topLeft.X()) * (bottomLeft.X() - topLeft.X()) +
+                                      (topRight.Y() - topLeft.Y()) * (bottomLeft.Y() - topLeft.Y())) /
+                                     (top * left);
+                if (!(std::abs(cosine) < 0.5f))
+                    continue;
+                const float averageSize = (minSize + maxSize) / 2.0f;
+                const float modules = (top + left) / 2.0f / averageSize + 7.0f;
+                if (!(modules >= 17.0f && modules <= 185.0f))
+                    continue;
+                const float score = std::abs(std::log(top / left)) + std::abs(cosine) + (maxSize / minSize - 1.0f);
+                if (!(score <= maxScore))
+                    continue;
+                const int confirmations = std::min({triple[0].Count(), triple[1].Count(), triple[2].Count(), 4});
+                ranked.push_back({confirmations, score, triple});
+            }
+        }
+    }
+    // Patterns seen on several rows first (background speckle rarely is), then the best shapes.
+    std::stable_sort(ranked.begin(), ranked.end(), [](const RankedTriple& x, const RankedTriple& y) {
+        if (x.confirmations != y.confirmations)
+            return x.confirmations > y.confirmations;
+        return x.score < y.score;
+    });
+    std::vector<FinderPatternInfo> result;
+    for (size_t i = 0; i < ranked.size() && i < maxTriples; ++i)
+        result.emplace_back(ranked[i].patterns);
+    return result;
+}
+
+std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
+    const std::function<bool(const Common::DetectorResult&)>& accept)
+{
+    ExhaustiveFinderPatternFinder finder(Image());
+    return detect(finder.findAll(), MAX_TRIPLES, std::numeric_limits<float>::infinity(), accept);
+}
+
+std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
+    std::vector<FinderPattern> candidates, size_t maxTriples, float maxScore,
+    const std::function<bool(const Common::DetectorResult&)>& accept)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.Count() > b.Count(); });
+    for (const FinderPatternInfo& info : ExhaustiveFinderPatternFinder::rankTriples(candidates, maxTriples, maxScore)) {
+        const ResultPoint topLeft = info.TopLeft();
+        const ResultPoint topRight = info.TopRight();
+        const ResultPoint bottomLeft = info.BottomLeft();
+        float moduleSize = calculateModuleSize(topLeft, topRight, bottomLeft);
+        if (!(moduleSize >= 1.0f)) {
+            // The runs between the patterns could not be measured: use the finders' own estimate.
+            moduleSize = (info.TopLeft().EstimatedModuleSize() + info.TopRight().EstimatedModuleSize() +
+                          info.BottomLeft().EstimatedModuleSize()) / 3.0f;
+            if (!(moduleSize >= 1.0f))
+                continue;
+        }
+        const std::optional<int> estimate = computeDimension(topLeft, topRight, bottomLeft, moduleSize);
+        if (!estimate)
+            continue;
+        // The estimate itself, then its neighbours of the form 4k + 1.
+        std::vector<int> dimensions;
+        if ((*estimate & 3) == 1)
+            dimensions = {*estimate, *estimate + 4, *estimate - 4};
+        else
+            dimensions = {*estimate - 2, *estimate + 2};
+        for (const int dimension : dimensions) {
+            if (dimension < 21 || dimension > 177)
+                continue;
+            std::optional<Common::DetectorResult> result = sampleSymbol(info, moduleSize, dimension);
+            if (result && accept(*result))
+                return result;
+            // A damaged or misplaced alignment pattern can spoil the transform: try without.
+            if (!result || result->Points().size() > 3) {
+                result = sampleSymbol(info, moduleSize, dimension, false);
+                if (result && accept(*result))
+                    return result;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Barvik::QrCode::Internal

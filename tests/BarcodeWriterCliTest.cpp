@@ -1,0 +1,206 @@
+// `barvik encode`: image types by file name, exit status and error line for contents that cannot
+// be encoded (and no file left behind), standard input, and character sets chosen for the text.
+// Runs when the tool has been built next to the tests.
+
+#include "ImageIO.h"
+
+#include "barvik/core/BarcodeReader.h"
+#include "barvik/qrcode/QRCodeWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+using namespace Barvik;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The tool sits in the build directory, one level above the test executable.
+fs::path toolPath()
+{
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    return error ? fs::path() : self.parent_path().parent_path() / "barvik";
+}
+
+std::string quote(const std::string& argument)
+{
+    std::string quoted = "'";
+    for (char c : argument)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+struct ToolRun {
+    int status;
+    std::string errors;
+};
+
+// Runs the tool with `arguments` (and `input` on standard input); standard output is discarded.
+ToolRun runTool(const std::vector<std::string>& arguments, const fs::path& directory, const std::string& input = "")
+{
+    const fs::path stdinFile = directory / "stdin.txt";
+    const fs::path stderrFile = directory / "stderr.txt";
+    std::ofstream(stdinFile, std::ios::binary) << input;
+    std::string command = quote(toolPath().string()) + " encode";
+    for (const std::string& argument : arguments)
+        command += " " + quote(argument);
+    command += " < " + quote(stdinFile.string()) + " > /dev/null 2> " + quote(stderrFile.string());
+    const int raw = std::system(command.c_str());
+    std::ifstream errors(stderrFile);
+    std::stringstream text;
+    text << errors.rdbuf();
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, text.str()};
+}
+
+std::optional<std::string> readSymbol(const fs::path& path)
+{
+    const ImageIO::Image image = ImageIO::load(path.string());
+    BarcodeReader reader;
+    reader.setPureBarcode(true);
+    const auto result = reader.Decode(image.pixels, image.width, image.height,
+                                      image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24);
+    return result ? result->Text() : std::nullopt;
+}
+
+class EncodeCommandTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(toolPath()))
+            GTEST_SKIP() << "the barvik tool is not built";
+        directory_ = fs::temp_directory_path() / ("barvik-encode-test-" + std::to_string(::getpid()));
+        fs::create_directories(directory_);
+    }
+    void TearDown() override
+    {
+        if (!directory_.empty())
+            fs::remove_all(directory_);
+    }
+
+    fs::path directory_;
+};
+
+} // namespace
+
+TEST_F(EncodeCommandTest, WritesImagesThatReadBack)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        std::string text;
+        int side;
+    };
+    const Case cases[] = {
+        {"plain.png", {}, "Hello, world! 123", 29 * 4},      // version 1, 4 pixels per module
+        {"sized.png", {"--width", "300"}, "HELLO", 300},
+        {"latin1.pgm", {"--ec", "H"}, "£5", 29 * 4},          // short Latin-1 text, announced by ECI
+        {"wide.pbm", {"--margin", "2"}, "点茗 🙂", 0},         // beyond Latin-1: UTF-8 with ECI
+        {"kanji.png", {"--charset", "Shift_JIS"}, "点茗", 29 * 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> arguments{"--format", "QR_CODE", "-o", (directory_ / c.file).string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.text);
+        const ToolRun run = runTool(arguments, directory_);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        if (c.side > 0) {
+            EXPECT_EQ(ImageIO::load((directory_ / c.file).string()).width, c.side);
+        }
+        EXPECT_EQ(readSymbol(directory_ / c.file), c.text);
+    }
+}
+
+TEST_F(EncodeCommandTest, ReadsStandardInputVerbatim)
+{
+    const fs::path output = directory_ / "stdin.png";
+    const ToolRun run = runTool({"--format", "qr_code", "-o", output.string(), "-"}, directory_, "two\nlines\n");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(readSymbol(output), "two\nlines\n");
+}
+
+// The SVG path draws exactly the writer's modules, one unit square each, quiet zone included.
+TEST_F(EncodeCommandTest, SvgHasExactModuleGeometry)
+{
+    const fs::path output = directory_ / "symbol.svg";
+    const ToolRun run = runTool({"--format", "QR_CODE", "--width", "200", "-o", output.string(), "HELLO"}, directory_);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    std::ifstream file(output);
+    std::stringstream content;
+    content << file.rdbuf();
+    const std::string svg = content.str();
+    EXPECT_NE(svg.find("width=\"200\" height=\"200\" viewBox=\"0 0 29 29\""), std::string::npos) << svg;
+
+    std::smatch path;
+    ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path[^>]* d=\"([^\"]*)\"")));
+    Common::BitMatrix drawn(29, 29);
+    const std::regex rectangle("M(\\d+),(\\d+)h(\\d+)v1h-(\\d+)z");
+    const std::string d = path[1];
+    size_t covered = 0;
+    for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator(); ++it) {
+        const int x = std::stoi((*it)[1]);
+        const int y = std::stoi((*it)[2]);
+        const int width = std::stoi((*it)[3]);
+        ASSERT_EQ(width, std::stoi((*it)[4]));
+        drawn.setRegion(x, y, width, 1);
+        covered += static_cast<size_t>(it->length());
+    }
+    EXPECT_EQ(covered, d.size()) << "the path holds only unit-high rectangles";
+    EXPECT_EQ(drawn, QrCode::QRCodeWriter().encode("HELLO", BarcodeFormat::QR_CODE, 0, 0));
+}
+
+TEST_F(EncodeCommandTest, RefusesContentsWithOneLineAndNoFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> options;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"too long", {}, std::string(3000, 'x'), "barvik encode: cannot encode: Data too big\n"},
+        {"unknown character set", {"--charset", "NO-SUCH"}, "abc",
+         "barvik encode: cannot encode: Unsupported character set: NO-SUCH\n"},
+        {"not in the character set", {"--charset", "ISO-8859-1"}, "€",
+         "barvik encode: cannot encode: Character U+20AC at index 0 cannot be encoded in ISO-8859-1\n"},
+        {"no writer", {"--format", "MAXICODE"}, "abc", "barvik encode: No encoder available for format MAXICODE\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path output = directory_ / "refused.png";
+        std::vector<std::string> arguments{"--format", "QR_CODE", "-o", output.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.text);
+        const ToolRun run = runTool(arguments, directory_);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors, c.error);
+        EXPECT_FALSE(fs::exists(output));
+        // Nothing else either: no temporary file is left behind.
+        size_t files = 0;
+        for (const auto& entry : fs::directory_iterator(directory_))
+            files += entry.path().extension() != ".txt";
+        EXPECT_EQ(files, 0u);
+    }
+}
+
+TEST_F(EncodeCommandTest, UsageErrors)
+{
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"abc"}, {"--format", "QR_CODE"}, {"--format", "NOPE", "abc"},
+          {"--format", "QR_CODE", "--ec", "X", "abc"}, {"--format", "QR_CODE", "--width", "-3", "abc"}}) {
+        const ToolRun run = runTool(arguments, directory_);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors.rfind("barvik encode: ", 0), 0u) << run.errors;
+    }
+}

@@ -1,0 +1,34 @@
+// QR Code images made by tests/images/qrcode/generate.py (qrencode and zint renders with
+// photo-like degradations, plus damaged symbols). Minimums are correct reads per category with
+// default options / with try-harder, set a little below what the reader achieved when they were
+// calibrated (3 / 3 perspective, 2 / 3 blurred, 3 noisy, 3 inverted, 3 small, 3 cluttered, 3 damaged).
+// Every clean, content, rotated and mirrored image must read.
+
+#include "ImageSetRunner.h"
+
+#include <gtest/gtest.h>
+
+using Barvik::Test::runImageSet;
+
+TEST(QrCodeImages, ReadsImageSet)
+{
+    runImageSet("qrcode",
+                {
+                    {"clean", 4, 4},
+                    {"versions", 11, 11}, // version 40 at 1.5 px per module is beyond the sampling
+                    {"content", 7, 7},
+                    {"rotated", 6, 6},
+                    {"perspective", 2, 2}, // strong tilt of a version 9 symbol: one alignment pattern is not enough
+                    {"blurred", 1, 2},
+                    {"noisy", 2, 2},
+                    {"inverted", 2, 2},
+                    {"mirrored", 3, 3},
+                    {"small", 2, 2},
+                    {"lowcontrast", 1, 2}, // 30-40 grey levels on a small image defeat the block thresholds;
+                                           // try-harder adds a whole-image threshold
+                    {"cluttered", 2, 2},
+                    {"damaged", 2, 2},
+                    {"corpus", 0, 2},      // 2 px modules thickened by the binarizer: only the try-harder search reads them
+                },
+                {.formats = {Barvik::BarcodeFormat::QR_CODE}});
+}
