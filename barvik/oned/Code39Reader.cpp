@@ -1,6 +1,6 @@
 #include "barvik/oned/Code39Reader.h"
 
-#include "barvik/common/Utf8.h"
+#include "barvik/oned/FullAscii.h"
 #include "barvik/core/SupportClass.h"
 
 #include <algorithm>
@@ -173,55 +173,7 @@ std::optional<char> Code39Reader::patternToChar(int pattern)
 
 std::optional<std::string> Code39Reader::decodeExtended(std::string_view encoded)
 {
-    std::string decoded;
-    decoded.reserve(encoded.size());
-    for (size_t i = 0; i < encoded.size(); ++i) {
-        const char c = encoded[i];
-        if (c != '+' && c != '$' && c != '%' && c != '/') {
-            decoded.push_back(c);
-            continue;
-        }
-        if (i + 1 >= encoded.size())
-            return std::nullopt; // a shift character cannot end the text
-        const char next = encoded[++i];
-        int decodedChar = -1;
-        switch (c) {
-        case '+': // lowercase letters
-            if (next >= 'A' && next <= 'Z')
-                decodedChar = next + 32;
-            break;
-        case '$': // control characters 1-26
-            if (next >= 'A' && next <= 'Z')
-                decodedChar = next - 64;
-            break;
-        case '%':
-            if (next >= 'A' && next <= 'E')
-                decodedChar = next - 38;
-            else if (next >= 'F' && next <= 'J')
-                decodedChar = next - 11;
-            else if (next >= 'K' && next <= 'O')
-                decodedChar = next + 16;
-            else if (next >= 'P' && next <= 'T')
-                decodedChar = next + 43;
-            else if (next == 'U')
-                decodedChar = 0;
-            else if (next == 'V')
-                decodedChar = '@';
-            else if (next == 'W')
-                decodedChar = '`';
-            break;
-        case '/':
-            if (next >= 'A' && next <= 'O')
-                decodedChar = next - 32;
-            else if (next == 'Z')
-                decodedChar = ':';
-            break;
-        }
-        if (decodedChar < 0)
-            return std::nullopt;
-        Common::appendUtf8(decoded, static_cast<uint32_t>(decodedChar));
-    }
-    return decoded;
+    return decodeFullAscii(encoded, {'$', '%', '/', '+'});
 }
 
 } // namespace Barvik::OneD

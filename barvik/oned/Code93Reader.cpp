@@ -1,5 +1,7 @@
 #include "barvik/oned/Code93Reader.h"
 
+#include "barvik/oned/FullAscii.h"
+
 #include "barvik/core/SupportClass.h"
 
 #include <algorithm>
@@ -59,56 +61,8 @@ bool Code93Reader::patternToChar(int pattern, char& c)
 
 std::optional<std::string> Code93Reader::decodeExtended(std::string_view encoded)
 {
-    std::string decoded;
-    decoded.reserve(encoded.size());
-    for (size_t i = 0; i < encoded.size(); ++i) {
-        const char c = encoded[i];
-        if (c < 'a' || c > 'd') {
-            decoded.push_back(c);
-            continue;
-        }
-        if (i + 1 >= encoded.size())
-            return std::nullopt;
-        const char next = encoded[++i];
-        int decodedChar = -1;
-        switch (c) {
-        case 'd': // (+): lower case
-            if (next >= 'A' && next <= 'Z')
-                decodedChar = next + 32;
-            break;
-        case 'a': // ($): control characters
-            if (next >= 'A' && next <= 'Z')
-                decodedChar = next - 64;
-            break;
-        case 'b': // (%): the remaining control characters and punctuation
-            if (next >= 'A' && next <= 'E')
-                decodedChar = next - 38;
-            else if (next >= 'F' && next <= 'J')
-                decodedChar = next - 11;
-            else if (next >= 'K' && next <= 'O')
-                decodedChar = next + 16;
-            else if (next >= 'P' && next <= 'T')
-                decodedChar = next + 43;
-            else if (next == 'U')
-                decodedChar = 0;
-            else if (next == 'V')
-                decodedChar = '@';
-            else if (next == 'W')
-                decodedChar = '`';
-            break;
-        case 'c': // (/): punctuation
-            if (next >= 'A' && next <= 'O')
-                decodedChar = next - 32;
-            else if (next == 'Z')
-                decodedChar = ':';
-            break;
-        default: break;
-        }
-        if (decodedChar < 0)
-            return std::nullopt;
-        decoded.push_back(static_cast<char>(decodedChar));
-    }
-    return decoded;
+    // The four shift characters are read as 'a' ($), 'b' (%), 'c' (/) and 'd' (+).
+    return decodeFullAscii(encoded, {'a', 'b', 'c', 'd'});
 }
 
 bool Code93Reader::checkOneChecksum(std::string_view result, int checkPosition, int weightMax)

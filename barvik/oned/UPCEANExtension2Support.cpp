@@ -12,24 +12,10 @@ int UPCEANExtension2Support::decodeMiddle(const Common::BitArray& row, PixelRang
 {
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
-    const int end = row.Size();
-    int rowOffset = startRange[1];
     int checkParity = 0;
-
-    for (int x = 0; x < 2 && rowOffset < end; ++x) {
-        int bestMatch = 0;
-        if (!UPCEANReader::decodeDigit(row, counters, rowOffset, UPCEANReader::L_AND_G_PATTERNS, bestMatch))
-            return -1;
-        resultString.push_back(static_cast<char>('0' + bestMatch % 10));
-        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-        if (bestMatch >= 10)
-            checkParity |= 1 << (1 - x);
-        if (x != 1) {
-            // Skip the one-module separator between the digits.
-            rowOffset = row.getNextSet(rowOffset);
-            rowOffset = row.getNextUnset(rowOffset);
-        }
-    }
+    const int rowOffset = UPCEANReader::decodeAddOnDigits(row, counters, startRange[1], 2, resultString, checkParity);
+    if (rowOffset < 0)
+        return -1;
     if (resultString.size() != 2)
         return -1;
     // The parities of the two digits encode the number modulo 4.
@@ -38,7 +24,7 @@ int UPCEANExtension2Support::decodeMiddle(const Common::BitArray& row, PixelRang
     // The add-on ends in a quiet zone. A bar within three modules is the separator before the
     // third digit of a five-digit add-on that did not decode: its first two digits are no add-on.
     const int moduleWidth16 = rowOffset - startRange[1]; // 16 modules: digit, separator, digit
-    const int quietEnd = static_cast<int>(std::min<int64_t>(end, rowOffset + int64_t{3} * moduleWidth16 / 16));
+    const int quietEnd = static_cast<int>(std::min<int64_t>(row.Size(), rowOffset + int64_t{3} * moduleWidth16 / 16));
     if (!row.isRange(rowOffset, quietEnd, false))
         return -1;
     return rowOffset;

@@ -11,24 +11,10 @@ int UPCEANExtension5Support::decodeMiddle(const Common::BitArray& row, PixelRang
 {
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
-    const int end = row.Size();
-    int rowOffset = startRange[1];
     int lgPatternFound = 0;
-
-    for (int x = 0; x < 5 && rowOffset < end; ++x) {
-        int bestMatch = 0;
-        if (!UPCEANReader::decodeDigit(row, counters, rowOffset, UPCEANReader::L_AND_G_PATTERNS, bestMatch))
-            return -1;
-        resultString.push_back(static_cast<char>('0' + bestMatch % 10));
-        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-        if (bestMatch >= 10)
-            lgPatternFound |= 1 << (4 - x);
-        if (x != 4) {
-            // Skip the one-module separator between the digits.
-            rowOffset = row.getNextSet(rowOffset);
-            rowOffset = row.getNextUnset(rowOffset);
-        }
-    }
+    const int rowOffset = UPCEANReader::decodeAddOnDigits(row, counters, startRange[1], 5, resultString, lgPatternFound);
+    if (rowOffset < 0)
+        return -1;
     if (resultString.size() != 5)
         return -1;
 
