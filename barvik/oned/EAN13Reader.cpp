@@ -9,35 +9,18 @@ int EAN13Reader::decodeMiddle(const Common::BitArray& row, PixelRange startRange
 {
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
-    const int end = row.Size();
-    int rowOffset = startRange[1];
     int lgPatternFound = 0;
-
-    for (int x = 0; x < 6 && rowOffset < end; ++x) {
-        int bestMatch = 0;
-        if (!decodeDigit(row, counters, rowOffset, L_AND_G_PATTERNS, bestMatch))
-            return -1;
-        resultString.push_back(static_cast<char>('0' + bestMatch % 10));
-        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-        if (bestMatch >= 10)
-            lgPatternFound |= 1 << (5 - x);
-    }
+    const int rowOffset = decodeDigits(row, counters, startRange[1], 6, L_AND_G_PATTERNS, false, resultString, lgPatternFound);
+    if (rowOffset < 0)
+        return -1;
     if (!determineFirstDigit(resultString, lgPatternFound))
         return -1;
 
     const auto middleRange = findGuardPattern(row, rowOffset, true, MIDDLE_PATTERN);
     if (!middleRange)
         return -1;
-    rowOffset = (*middleRange)[1];
-
-    for (int x = 0; x < 6 && rowOffset < end; ++x) {
-        int bestMatch = 0;
-        if (!decodeDigit(row, counters, rowOffset, L_PATTERNS, bestMatch))
-            return -1;
-        resultString.push_back(static_cast<char>('0' + bestMatch));
-        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-    }
-    return rowOffset;
+    int unused = 0;
+    return decodeDigits(row, counters, (*middleRange)[1], 6, L_PATTERNS, false, resultString, unused);
 }
 
 bool EAN13Reader::determineFirstDigit(std::string& resultString, int lgPatternFound)

@@ -13,7 +13,7 @@ int UPCEANExtension2Support::decodeMiddle(const Common::BitArray& row, PixelRang
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
     int checkParity = 0;
-    const int rowOffset = UPCEANReader::decodeAddOnDigits(row, counters, startRange[1], 2, resultString, checkParity);
+    const int rowOffset = UPCEANReader::decodeDigits(row, counters, startRange[1], 2, UPCEANReader::L_AND_G_PATTERNS, true, resultString, checkParity);
     if (rowOffset < 0)
         return -1;
     if (resultString.size() != 2)

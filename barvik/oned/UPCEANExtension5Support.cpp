@@ -12,7 +12,7 @@ int UPCEANExtension5Support::decodeMiddle(const Common::BitArray& row, PixelRang
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
     int lgPatternFound = 0;
-    const int rowOffset = UPCEANReader::decodeAddOnDigits(row, counters, startRange[1], 5, resultString, lgPatternFound);
+    const int rowOffset = UPCEANReader::decodeDigits(row, counters, startRange[1], 5, UPCEANReader::L_AND_G_PATTERNS, true, resultString, lgPatternFound);
     if (rowOffset < 0)
         return -1;
     if (resultString.size() != 5)

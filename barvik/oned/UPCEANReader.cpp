@@ -162,20 +162,21 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
     return decodeResult;
 }
 
-int UPCEANReader::decodeAddOnDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
-                                   std::string& resultString, int& gPatterns)
+int UPCEANReader::decodeDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
+                               std::span<const DigitPattern> patterns, bool separated, std::string& resultString,
+                               int& gPatterns)
 {
     const int end = row.Size();
     gPatterns = 0;
     for (int x = 0; x < count && rowOffset < end; ++x) {
         int bestMatch = 0;
-        if (!decodeDigit(row, counters, rowOffset, L_AND_G_PATTERNS, bestMatch))
+        if (!decodeDigit(row, counters, rowOffset, patterns, bestMatch))
             return -1;
         resultString.push_back(static_cast<char>('0' + bestMatch % 10));
         rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
         if (bestMatch >= 10)
             gPatterns |= 1 << (count - 1 - x);
-        if (x != count - 1) {
+        if (separated && x != count - 1) {
             // Skip the one-module separator between the digits.
             rowOffset = row.getNextSet(rowOffset);
             rowOffset = row.getNextUnset(rowOffset);

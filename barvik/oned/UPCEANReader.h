@@ -72,11 +72,13 @@ public:
     /// `digit`; false when none matches well enough.
     static bool decodeDigit(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset,
                             std::span<const DigitPattern> patterns, int& digit);
-    /// Reads the `count` L/G-coded digits of an add-on from `rowOffset`, skipping the one-module
-    /// separators, into `resultString`; bit (count - 1 - i) of `gPatterns` is set when digit i is
-    /// G-coded. The offset after the last digit, or -1 when a digit does not decode.
-    static int decodeAddOnDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
-                                 std::string& resultString, int& gPatterns);
+    /// Reads `count` digits coded by `patterns` (L_PATTERNS or L_AND_G_PATTERNS) from `rowOffset`
+    /// into `resultString`; add-on digits are `separated` by one-module gaps. Bit (count - 1 - i) of
+    /// `gPatterns` is set when digit i is G-coded. The offset after the last digit, or -1 when a
+    /// digit does not decode.
+    static int decodeDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
+                            std::span<const DigitPattern> patterns, bool separated, std::string& resultString,
+                            int& gPatterns);
 
 protected:
     /// The end guard starting at or after `endStart`.

@@ -8,19 +8,10 @@ int UPCEReader::decodeMiddle(const Common::BitArray& row, PixelRange startRange,
 {
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
-    const int end = row.Size();
-    int rowOffset = startRange[1];
     int lgPatternFound = 0;
-
-    for (int x = 0; x < 6 && rowOffset < end; ++x) {
-        int bestMatch = 0;
-        if (!decodeDigit(row, counters, rowOffset, L_AND_G_PATTERNS, bestMatch))
-            return -1;
-        resultString.push_back(static_cast<char>('0' + bestMatch % 10));
-        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
-        if (bestMatch >= 10)
-            lgPatternFound |= 1 << (5 - x);
-    }
+    const int rowOffset = decodeDigits(row, counters, startRange[1], 6, L_AND_G_PATTERNS, false, resultString, lgPatternFound);
+    if (rowOffset < 0)
+        return -1;
     if (!determineNumSysAndCheckDigit(resultString, lgPatternFound))
         return -1;
     return rowOffset;
