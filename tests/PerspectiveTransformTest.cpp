@@ -151,8 +151,9 @@ TEST(GridSamplerTest, CheckAndNudgePoints)
         SCOPED_TRACE(c.what);
         std::vector<float> points = c.points;
         EXPECT_EQ(GridSampler::checkAndNudgePoints(image, points), c.usable);
-        if (c.usable)
+        if (c.usable) {
             EXPECT_EQ(points, c.after);
+        }
     }
 }
 

@@ -20,7 +20,7 @@ struct DecodeSettings {
     bool tryInverted = false;
     bool autoRotate = false;
     bool pureBarcode = false;
-    BarcodeFormatList formats;
+    BarcodeFormatList formats = {};
 };
 std::optional<Result> decodeFile(const std::string& path, const DecodeSettings& settings);
 
