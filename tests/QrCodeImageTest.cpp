@@ -1,7 +1,8 @@
 // QR Code images made by tests/images/qrcode/generate.py (qrencode and zint renders with
 // photo-like degradations, plus damaged symbols). Minimums are correct reads per category with
 // default options / with try-harder, set a little below what the reader achieved when they were
-// calibrated (3 / 3 perspective, 2 / 3 blurred, 3 noisy, 3 inverted, 3 small, 3 cluttered, 3 damaged).
+// calibrated (3 / 4 perspective, 2 / 3 blurred, 3 noisy, 3 inverted, 3 small, 3 cluttered, 3 damaged,
+// 1 / 2 lowcontrast).
 // Every clean, content, rotated and mirrored image must read.
 
 #include "ImageSetRunner.h"
@@ -18,7 +19,8 @@ TEST(QrCodeImages, ReadsImageSet)
                     {"versions", 11, 11}, // version 40 at 1.5 px per module is beyond the sampling
                     {"content", 7, 7},
                     {"rotated", 6, 6},
-                    {"perspective", 2, 2}, // strong tilt of a version 9 symbol: one alignment pattern is not enough
+                    {"perspective", 2, 3}, // a strong tilt moves the alignment pattern away from where the
+                                           // finder patterns predict it; try-harder looks at other candidates
                     {"blurred", 1, 2},
                     {"noisy", 2, 2},
                     {"inverted", 2, 2},

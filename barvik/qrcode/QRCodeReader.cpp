@@ -126,7 +126,7 @@ std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common:
         // finder patterns), and neighbouring dimensions.
         if (auto detectorResult = exhaustiveDetector.detect(
                 detector.LastCandidates(), Internal::ExhaustiveDetector::MAX_TRIPLES_OF_REGULAR_SCAN,
-                Internal::ExhaustiveDetector::MAX_SCORE_OF_REGULAR_SCAN, decodes))
+                Internal::ExhaustiveDetector::MAX_SCORE_OF_REGULAR_SCAN, false, decodes))
             points = detectorResult->Points();
     }
     if (!decoderResult && fullSearch) {

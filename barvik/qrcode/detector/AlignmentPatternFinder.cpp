@@ -25,6 +25,17 @@ AlignmentPatternFinder::AlignmentPatternFinder(const Common::BitMatrix& image, i
 
 std::optional<AlignmentPattern> AlignmentPatternFinder::find()
 {
+    return scan(false);
+}
+
+std::vector<AlignmentPattern> AlignmentPatternFinder::findAll()
+{
+    scan(true);
+    return possibleCenters_;
+}
+
+std::optional<AlignmentPattern> AlignmentPatternFinder::scan(bool all)
+{
     const int maxJ = std::min(startX_ + width_, image_->Width());
     const int middleI = startY_ + (height_ / 2);
     std::array<int, 3> stateCount{};
@@ -46,7 +57,7 @@ std::optional<AlignmentPattern> AlignmentPatternFinder::find()
                     ++stateCount[1];
                 } else if (currentState == 2) {
                     if (foundPatternCross(stateCount)) {
-                        if (auto confirmed = handlePossibleCenter(stateCount, i, j))
+                        if (auto confirmed = handlePossibleCenter(stateCount, i, j); confirmed && !all)
                             return confirmed;
                     }
                     stateCount = {stateCount[2], 1, 0};
@@ -62,7 +73,7 @@ std::optional<AlignmentPattern> AlignmentPatternFinder::find()
             }
         }
         if (foundPatternCross(stateCount)) {
-            if (auto confirmed = handlePossibleCenter(stateCount, i, maxJ))
+            if (auto confirmed = handlePossibleCenter(stateCount, i, maxJ); confirmed && !all)
                 return confirmed;
         }
     }

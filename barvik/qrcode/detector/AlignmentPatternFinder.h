@@ -26,10 +26,16 @@ public:
 
     /// The first pattern confirmed twice, else the first one seen; nullopt when none.
     std::optional<AlignmentPattern> find();
+    /// Every candidate of the whole search rectangle (for a second look when the one find()
+    /// returns does not give a readable grid).
+    std::vector<AlignmentPattern> findAll();
 
 private:
     bool foundPatternCross(std::span<const int, 3> stateCount) const;
     std::optional<float> crossCheckVertical(int startI, int centerJ, int maxCount, int originalStateCountTotal);
+    /// Scans the rows from the middle outwards; stops at the first candidate seen twice unless
+    /// `all` is set.
+    std::optional<AlignmentPattern> scan(bool all);
     std::optional<AlignmentPattern> handlePossibleCenter(std::span<const int, 3> stateCount, int i, int j);
 
     const Common::BitMatrix* image_; // never null

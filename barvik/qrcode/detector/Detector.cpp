@@ -106,6 +106,15 @@ std::optional<Common::DetectorResult> Detector::sampleSymbol(const FinderPattern
     std::optional<ResultPoint> alignmentPoint;
     if (alignmentPattern)
         alignmentPoint = ResultPoint(*alignmentPattern);
+    return sampleWithAlignment(info, dimension, alignmentPoint);
+}
+
+std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const FinderPatternInfo& info, int dimension,
+                                                                    const std::optional<ResultPoint>& alignmentPoint)
+{
+    const ResultPoint topLeft = info.TopLeft();
+    const ResultPoint topRight = info.TopRight();
+    const ResultPoint bottomLeft = info.BottomLeft();
     const Common::PerspectiveTransform transform =
         createTransform(topLeft, topRight, bottomLeft, alignmentPoint, dimension);
     std::optional<Common::BitMatrix> bits =
@@ -117,6 +126,37 @@ std::optional<Common::DetectorResult> Detector::sampleSymbol(const FinderPattern
     if (alignmentPoint)
         points.push_back(alignmentPoint);
     return Common::DetectorResult(std::move(*bits), std::move(points));
+}
+
+std::vector<AlignmentPattern> Detector::alignmentCandidates(const FinderPatternInfo& info, float moduleSize,
+                                                            int dimension)
+{
+    const ResultPoint topLeft = info.TopLeft();
+    const ResultPoint topRight = info.TopRight();
+    const ResultPoint bottomLeft = info.BottomLeft();
+    const float correctionToTopLeft = 1.0f - 3.0f / static_cast<float>(dimension - 7);
+    const float estimateX = topLeft.X() + correctionToTopLeft * (topRight.X() - topLeft.X() + bottomLeft.X() - topLeft.X());
+    const float estimateY = topLeft.Y() + correctionToTopLeft * (topRight.Y() - topLeft.Y() + bottomLeft.Y() - topLeft.Y());
+    const std::optional<int> estAlignmentX = truncateToInt(estimateX);
+    const std::optional<int> estAlignmentY = truncateToInt(estimateY);
+    const std::optional<int> allowance = truncateToInt(16.0f * moduleSize);
+    if (!estAlignmentX || !estAlignmentY || !allowance)
+        return {};
+    const int64_t left = std::max<int64_t>(0, int64_t{*estAlignmentX} - *allowance);
+    const int64_t right = std::min<int64_t>(image_->Width() - 1, int64_t{*estAlignmentX} + *allowance);
+    const int64_t top = std::max<int64_t>(0, int64_t{*estAlignmentY} - *allowance);
+    const int64_t bottom = std::min<int64_t>(image_->Height() - 1, int64_t{*estAlignmentY} + *allowance);
+    if (right - left < 3 || bottom < top)
+        return {};
+    AlignmentPatternFinder finder(*image_, static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+                                  static_cast<int>(bottom - top), moduleSize);
+    std::vector<AlignmentPattern> candidates = finder.findAll();
+    const auto distance = [&](const AlignmentPattern& pattern) {
+        return std::hypot(pattern.X() - estimateX, pattern.Y() - estimateY);
+    };
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const AlignmentPattern& a, const AlignmentPattern& b) { return distance(a) < distance(b); });
+    return candidates;
 }
 
 Common::PerspectiveTransform Detector::createTransform(const ResultPoint& topLeft, const ResultPoint& topRight,

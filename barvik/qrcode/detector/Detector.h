@@ -51,6 +51,13 @@ protected:
     /// of `dimension` modules; nullopt when no version has that size or sampling fails.
     std::optional<Common::DetectorResult> sampleSymbol(const FinderPatternInfo& info, float moduleSize, int dimension,
                                                        bool searchAlignment = true);
+    /// Samples a `dimension`-module grid through the finder centres and the given alignment point
+    /// (none: the parallelogram's fourth corner).
+    std::optional<Common::DetectorResult> sampleWithAlignment(const FinderPatternInfo& info, int dimension,
+                                                              const std::optional<ResultPoint>& alignmentPoint);
+    /// Every alignment candidate within 16 modules of where the bottom-right one should be for a
+    /// `dimension`-module symbol, nearest first.
+    std::vector<AlignmentPattern> alignmentCandidates(const FinderPatternInfo& info, float moduleSize, int dimension);
     float calculateModuleSize(const ResultPoint& topLeft, const ResultPoint& topRight,
                               const ResultPoint& bottomLeft) const;
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,

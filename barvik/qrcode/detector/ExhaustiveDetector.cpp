@@ -1,6 +1,7 @@
 #include "barvik/qrcode/detector/ExhaustiveDetector.h"
 
 #include "barvik/common/BitArray.h"
+#include "barvik/qrcode/decoder/Version.h"
 
 #include <algorithm>
 #include <array>
@@ -161,13 +162,14 @@ std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
     const std::function<bool(const Common::DetectorResult&)>& accept)
 {
     ExhaustiveFinderPatternFinder finder(Image());
-    return detect(finder.findAll(), MAX_TRIPLES, std::numeric_limits<float>::infinity(), accept);
+    return detect(finder.findAll(), MAX_TRIPLES, std::numeric_limits<float>::infinity(), true, accept);
 }
 
 std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
-    std::vector<FinderPattern> candidates, size_t maxTriples, float maxScore,
+    std::vector<FinderPattern> candidates, size_t maxTriples, float maxScore, bool tryAlignmentCandidates,
     const std::function<bool(const Common::DetectorResult&)>& accept)
 {
+    size_t triplesTried = 0;
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const FinderPattern& a, const FinderPattern& b) { return a.Count() > b.Count(); });
     for (const FinderPatternInfo& info : ExhaustiveFinderPatternFinder::rankTriples(candidates, maxTriples, maxScore)) {
@@ -185,6 +187,9 @@ std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
         const std::optional<int> estimate = computeDimension(topLeft, topRight, bottomLeft, moduleSize);
         if (!estimate)
             continue;
+        ++triplesTried;
+        // Alignment candidates near the predicted corner, looked up once per triple.
+        std::optional<std::vector<AlignmentPattern>> alignments;
         // The estimate itself, then its neighbours of the form 4k + 1.
         std::vector<int> dimensions;
         if ((*estimate & 3) == 1)
@@ -197,9 +202,25 @@ std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
             std::optional<Common::DetectorResult> result = sampleSymbol(info, moduleSize, dimension);
             if (result && accept(*result))
                 return result;
-            // A damaged or misplaced alignment pattern can spoil the transform: try without.
+            // A damaged or misplaced alignment pattern can spoil the transform: try without, then
+            // with the other alignment candidates near the corner (strong perspective moves the
+            // pattern away from where the finder patterns predict it).
             if (!result || result->Points().size() > 3) {
                 result = sampleSymbol(info, moduleSize, dimension, false);
+                if (result && accept(*result))
+                    return result;
+            }
+            const std::optional<Version> version = Version::getProvisionalVersionForDimension(dimension);
+            if (!tryAlignmentCandidates || triplesTried > MAX_TRIPLES_WITH_ALIGNMENT_CANDIDATES || !version ||
+                version->AlignmentPatternCenters().empty())
+                continue;
+            if (!alignments)
+                alignments = alignmentCandidates(info, moduleSize, dimension);
+            size_t tried = 0;
+            for (const AlignmentPattern& alignment : *alignments) {
+                if (++tried > MAX_ALIGNMENT_CANDIDATES)
+                    break;
+                result = sampleWithAlignment(info, dimension, ResultPoint(alignment));
                 if (result && accept(*result))
                     return result;
             }

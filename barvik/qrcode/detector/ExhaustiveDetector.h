@@ -46,6 +46,10 @@ public:
     /// three dimensions, with and without the alignment pattern): bounds the cost of a miss.
     static constexpr size_t MAX_TRIPLES = 24;
     static constexpr size_t MAX_TRIPLES_OF_REGULAR_SCAN = 8;
+    /// Alignment candidates tried per triple and dimension, nearest to the predicted place first,
+    /// for the best few triples of the full search.
+    static constexpr size_t MAX_ALIGNMENT_CANDIDATES = 4;
+    static constexpr size_t MAX_TRIPLES_WITH_ALIGNMENT_CANDIDATES = 4;
     /// After the regular scan only well-shaped triples are sampled, which keeps the miss path cheap.
     static constexpr float MAX_SCORE_OF_REGULAR_SCAN = 0.3f;
 
@@ -54,8 +58,11 @@ public:
     /// Calls `accept` with each sampled grid in turn until it returns true; that grid's detector
     /// result is returned. nullopt when no grid was accepted.
     std::optional<Common::DetectorResult> detect(const std::function<bool(const Common::DetectorResult&)>& accept);
-    /// The same over given candidates (those the regular finder collected), without a new scan.
+    /// The same over given candidates (those the regular finder collected), without a new scan;
+    /// other alignment candidates than the one the regular search picks are tried only with
+    /// `tryAlignmentCandidates`.
     std::optional<Common::DetectorResult> detect(std::vector<FinderPattern> candidates, size_t maxTriples, float maxScore,
+                                                 bool tryAlignmentCandidates,
                                                  const std::function<bool(const Common::DetectorResult&)>& accept);
 };
 
