@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -142,21 +141,27 @@ TEST_F(EncodeCommandTest, SvgHasExactModuleGeometry)
     const std::string svg = content.str();
     EXPECT_NE(svg.find("width=\"200\" height=\"200\" viewBox=\"0 0 29 29\""), std::string::npos) << svg;
 
-    std::smatch path;
-    ASSERT_TRUE(std::regex_search(svg, path, std::regex("<path[^>]* d=\"([^\"]*)\"")));
+    const size_t pathStart = svg.find("<path");
+    ASSERT_NE(pathStart, std::string::npos);
+    const size_t dStart = svg.find(" d=\"", pathStart);
+    ASSERT_NE(dStart, std::string::npos);
+    const size_t dEnd = svg.find('"', dStart + 4);
+    ASSERT_NE(dEnd, std::string::npos);
+    const std::string d = svg.substr(dStart + 4, dEnd - dStart - 4);
+
+    // The path is a run of "Mx,yhWv1h-Wz" unit-high rectangles.
     Common::BitMatrix drawn(29, 29);
-    const std::regex rectangle("M(\\d+),(\\d+)h(\\d+)v1h-(\\d+)z");
-    const std::string d = path[1];
-    size_t covered = 0;
-    for (auto it = std::sregex_iterator(d.begin(), d.end(), rectangle); it != std::sregex_iterator(); ++it) {
-        const int x = std::stoi((*it)[1]);
-        const int y = std::stoi((*it)[2]);
-        const int width = std::stoi((*it)[3]);
-        ASSERT_EQ(width, std::stoi((*it)[4]));
+    std::istringstream commands(d);
+    while (commands.peek() == 'M') {
+        int x = 0, y = 0, width = 0, back = 0;
+        char m = 0, comma = 0, h = 0, v = 0, one = 0, h2 = 0, minus = 0, z = 0;
+        commands >> m >> x >> comma >> y >> h >> width >> v >> one >> h2 >> minus >> back >> z;
+        ASSERT_TRUE(commands && comma == ',' && h == 'h' && v == 'v' && one == '1' && h2 == 'h' && minus == '-' &&
+                    z == 'z');
+        ASSERT_EQ(width, back);
         drawn.setRegion(x, y, width, 1);
-        covered += static_cast<size_t>(it->length());
     }
-    EXPECT_EQ(covered, d.size()) << "the path holds only unit-high rectangles";
+    EXPECT_EQ(commands.peek(), std::char_traits<char>::eof()) << "the path holds only unit-high rectangles";
     EXPECT_EQ(drawn, QrCode::QRCodeWriter().encode("HELLO", BarcodeFormat::QR_CODE, 0, 0));
 }
 

@@ -16,12 +16,7 @@ public:
 
     /// A mirrored symbol was detected with its bottom-left and top-right finder patterns swapped:
     /// swaps the first and third points back (when there are at least three).
-    void applyMirroredCorrection(ResultPoints& points) const
-    {
-        if (!mirrored_ || points.size() < 3)
-            return;
-        std::swap(points[0], points[2]);
-    }
+    void applyMirroredCorrection(ResultPoints& points) const;
 
 private:
     bool mirrored_;
