@@ -192,10 +192,6 @@ int runDecode(int argc, char** argv)
         return 2;
     }
 
-    // One reader for all files: its reader list and buffers are reused.
-    BarcodeReader reader;
-    configure(reader, *args);
-
     bool anyFound = false;
     bool anyUnreadable = false;
     for (const auto& file : args->files) {
@@ -208,6 +204,10 @@ int runDecode(int argc, char** argv)
             continue;
         }
         const auto format = image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24;
+        // A fresh reader per file: a reused one tries the last successful symbology first, which
+        // would make one file's result depend on the files before it.
+        BarcodeReader reader;
+        configure(reader, *args);
         std::vector<Result> results;
         try {
             if (args->multi) {
