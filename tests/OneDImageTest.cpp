@@ -67,14 +67,16 @@ struct ImageSet {
 };
 
 // Rotated by 90 degrees needs TRY_HARDER; the smallest modules (1.7 px) and a busy background are
-// where the row thresholding gives up first.
+// where the row thresholding gives up first. The greylight images (a dull label on a grey
+// background under uneven light) are read only by TRY_HARDER's pass over the locally thresholded
+// rows.
 const ImageSet IMAGE_SETS[] = {
-    {"code128", 44, 35, 41},
-    {"code93", 37, 28, 33},
-    {"ean13", 38, 31, 35},
-    {"ean8", 28, 22, 26},
-    {"upca", 37, 30, 34},
-    {"upce", 37, 29, 35},
+    {"code128", 45, 35, 42},
+    {"code93", 38, 28, 34},
+    {"ean13", 39, 31, 36},
+    {"ean8", 29, 22, 27},
+    {"upca", 38, 30, 35},
+    {"upce", 38, 29, 36},
 };
 
 } // namespace
@@ -105,6 +107,27 @@ TEST(OneDImageTest, ReadsImageSets)
             EXPECT_EQ(misreads, "");
             std::cout << "[          ] " << set.folder << (tryHarder ? " try-harder " : " default ") << passed << "/"
                       << expected.size() << "\n";
+        }
+    }
+}
+
+TEST(OneDImageTest, NoChanceEANUPCReadings)
+{
+    // Code 39 symbols turned too steeply to read: rows crossing their bars at an angle can spell a
+    // short EAN/UPC symbol by chance, which a serious reader must not report.
+    const auto expected = readExpected("oned_false");
+    ASSERT_EQ(expected.size(), 4u);
+    for (const auto& row : expected) {
+        SCOPED_TRACE(row.file);
+        const auto path = Barvik::Test::imagePath("oned_false/" + row.file);
+        const BarcodeFormatList eanUpc{BarcodeFormat::EAN_8, BarcodeFormat::UPC_E, BarcodeFormat::EAN_13,
+                                       BarcodeFormat::UPC_A};
+        for (const auto& formats : {BarcodeFormatList{}, eanUpc}) {
+            const auto result = Barvik::Test::decodeFile(path, {.tryHarder = true, .formats = formats});
+            if (result) {
+                EXPECT_TRUE(matches(result, row)) << toString(result->barcodeFormat()) << " '"
+                                                  << result->Text().value_or("") << "'";
+            }
         }
     }
 }

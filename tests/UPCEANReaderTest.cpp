@@ -1,8 +1,12 @@
 #include "OneDRowSupport.h"
 
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/RGBLuminanceSource.h"
+#include "barvik/core/BinaryBitmap.h"
 #include "barvik/oned/EAN13Reader.h"
 #include "barvik/oned/EAN8Reader.h"
 #include "barvik/oned/EANManufacturerOrgSupport.h"
+#include "barvik/oned/MultiFormatOneDReader.h"
 #include "barvik/oned/MultiFormatUPCEANReader.h"
 #include "barvik/oned/UPCAReader.h"
 #include "barvik/oned/UPCEANExtension5Support.h"
@@ -125,6 +129,56 @@ TEST(UPCEANReaderTest, DecodesEachSymbology)
         ASSERT_EQ(result->resultPoints().size(), 2u);
         // Start guard centre: 12 quiet modules of 2 px, guard 3 modules wide.
         EXPECT_FLOAT_EQ(result->resultPoints()[0]->X(), 24.0f + 3.0f);
+    }
+}
+
+// A white image with the symbol drawn across `barHeight` rows around the middle (2 px modules,
+// `quietZone` modules on each side).
+std::optional<Result> decodeImage(const ModuleRow& modules, int barHeight, int quietZone, bool tryHarder)
+{
+    const auto row = modules.toBitArray(2, quietZone);
+    const int width = row.Size();
+    const int height = 80;
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 255);
+    for (int y = (height - barHeight) / 2; y < (height + barHeight) / 2; ++y)
+        for (int x = 0; x < width; ++x)
+            if (row.get(x))
+                pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = 0;
+    auto source = Common::RGBLuminanceSource::fromLuminances(pixels, width, height);
+    BinaryBitmap image(std::make_unique<Common::HybridBinarizer>(source));
+    DecodeHints hints;
+    if (tryHarder)
+        hints[DecodeHintType::TRY_HARDER] = true;
+    MultiFormatOneDReader reader(&hints);
+    return reader.decode(image, &hints);
+}
+
+TEST(UPCEANReaderTest, ChanceReadingsNeedASecondRow)
+{
+    // EAN-8 and UPC-E, easily spelled by chance, count only when rows a few modules above or below
+    // read the same; a sliver one module (2 rows) tall is not enough. EAN-13 may stand on one row
+    // when 7 white modules or more precede it.
+    struct Case {
+        const char* name;
+        ModuleRow modules;
+        int barHeight;
+        int quietZone;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"EAN-8 sliver", ean8("96385074"), 2, 12, false},
+        {"EAN-8", ean8("96385074"), 40, 12, true},
+        {"UPC-E sliver", upce("01234565"), 2, 12, false},
+        {"UPC-E", upce("01234565"), 40, 12, true},
+        {"EAN-13 sliver", ean13("5901234123457"), 2, 12, true},
+        {"EAN-13 sliver, narrow quiet zone", ean13("5901234123457"), 2, 5, false},
+        {"EAN-13, narrow quiet zone", ean13("5901234123457"), 40, 5, true},
+        {"UPC-A sliver, narrow quiet zone", ean13("0012345678905"), 2, 5, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (bool tryHarder : {false, true})
+            EXPECT_EQ(decodeImage(c.modules, c.barHeight, c.quietZone, tryHarder).has_value(), c.found) << tryHarder;
     }
 }
 

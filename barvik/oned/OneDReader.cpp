@@ -1,11 +1,155 @@
 #include "barvik/oned/OneDReader.h"
 
+#include "barvik/common/BitMatrix.h"
 #include "barvik/core/SupportClass.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace Barvik::OneD {
+namespace {
+
+// Which rows a scan visits: `maxLines` rows alternating around the middle, `rowStep` apart.
+struct RowPlan {
+    int width;
+    int height;
+    int rowStep;
+    int maxLines;
+};
+
+// EAN-8 and UPC-E carry few digits behind a single modulo-10 check, and their guards are just a
+// few thin bars, so a row crossing a 2D code, text or another symbol's bars at an angle now and
+// then spells one by chance. Such a reading counts only when a second row confirms it.
+bool needsSecondRow(BarcodeFormat format)
+{
+    return format == BarcodeFormat::EAN_8 || format == BarcodeFormat::UPC_E;
+}
+
+// EAN-13 and UPC-A are spelled by chance far more rarely, and a small or blurred one may be read on
+// a single row only; there a reading without a second row needs the left quiet zone the standard
+// asks for (11 modules for EAN-13, 9 for UPC-A; 7 leaves room for tightly cropped labels), which
+// chance readings inside other symbols lack.
+bool needsSecondRowOrQuietZone(BarcodeFormat format)
+{
+    return format == BarcodeFormat::EAN_13 || format == BarcodeFormat::UPC_A;
+}
+
+// Whether `row` is white for 7 modules left of the start guard of the EAN-13 or UPC-A symbol read
+// in it. The two points are the guard centres, 92 modules apart.
+bool hasWideLeftQuietZone(const Common::BitArray& row, const Result& result)
+{
+    constexpr float GUARD_CENTRE_DISTANCE = 92.0f;
+    constexpr float QUIET_ZONE = 7.0f;
+    const auto& points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+        return false;
+    const float module = (points[1]->X() - points[0]->X()) / GUARD_CENTRE_DISTANCE;
+    const float guardStart = points[0]->X() - 1.5f * module;
+    // One pixel of slack at the guard's edge for blur.
+    const int quietStart = static_cast<int>(guardStart - QUIET_ZONE * module);
+    const int quietEnd = static_cast<int>(guardStart) - 1;
+    return module > 0.0f && quietStart >= 0 && quietEnd <= row.Size() && quietStart <= quietEnd &&
+           row.isRange(quietStart, quietEnd, false);
+}
+
+// Bars of a real symbol run on above and below the row that read it, while chance patterns change
+// within a module or two. So look for the same format and text, read in the same direction, on rows
+// 1/32 and 2/32 of the symbol's width (1.5 to 2 modules, and twice that) above and below. The farther
+// pair rescues blurred or tilted symbols whose nearer rows happen to miss.
+template <typename GetRow>
+bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber, bool reversed,
+                          const Result& result, Common::BitArray& scratch, const DecodeHints* hints)
+{
+    const auto& points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+        return false;
+    const int symbolWidth = static_cast<int>(std::abs(points[1]->X() - points[0]->X()));
+    const int distance = std::max(2, symbolWidth / 32);
+    const int rows[] = {rowNumber - distance, rowNumber + distance, rowNumber - 2 * distance, rowNumber + 2 * distance};
+    for (const int y : rows) {
+        if (y < 0 || y >= plan.height || !getRow(y, scratch))
+            continue;
+        if (reversed)
+            scratch.reverse();
+        const auto second = reader.decodeRow(y, scratch, hints);
+        if (second && second->barcodeFormat() == result.barcodeFormat() && second->Text() == result.Text())
+            return true;
+    }
+    return false;
+}
+
+// Row scanning: rows alternate around the middle (middle, middle - step, middle + step, ...), each
+// tried as read and mirrored. `getRow(y, row)` thresholds row y into `row` and is false when it
+// cannot.
+template <typename GetRow>
+std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&& getRow, const DecodeHints* hints)
+{
+    Common::BitArray row(plan.width);
+    Common::BitArray confirmationRow(plan.width);
+    const int middle = plan.height >> 1;
+
+    // Callbacks see points from forward scans only: reversed attempts, and the rows that confirm a
+    // reading, get the hints without the callback.
+    std::optional<DecodeHints> hintsWithoutCallback;
+    if (SupportClass::hasHint(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
+        hintsWithoutCallback = *hints;
+        hintsWithoutCallback->erase(DecodeHintType::NEED_RESULT_POINT_CALLBACK);
+    }
+    const DecodeHints* quietHints = hintsWithoutCallback ? &*hintsWithoutCallback : hints;
+    const DecodeHints* currentHints = hints;
+
+    for (int x = 0; x < plan.maxLines; ++x) {
+        const int rowStepsAboveOrBelow = (x + 1) >> 1;
+        const bool isAbove = (x & 0x01) == 0;
+        const int rowNumber = middle + plan.rowStep * (isAbove ? rowStepsAboveOrBelow : -rowStepsAboveOrBelow);
+        if (rowNumber < 0 || rowNumber >= plan.height)
+            break;
+
+        if (!getRow(rowNumber, row))
+            continue;
+
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            if (attempt == 1) {
+                row.reverse();
+                currentHints = quietHints;
+            }
+            auto result = reader.decodeRow(rowNumber, row, currentHints);
+            if (!result)
+                continue;
+            const bool reversed = attempt == 1;
+            const BarcodeFormat format = result->barcodeFormat();
+            if (needsSecondRow(format) || needsSecondRowOrQuietZone(format)) {
+                const bool confirmed =
+                    confirmedOnNearbyRow(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietHints);
+                if (!confirmed && (needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
+                    continue;
+            }
+            if (reversed) {
+                // Read right to left: mirror the two end points back.
+                result->putMetadata(ResultMetadataType::ORIENTATION, 180);
+                auto& points = result->resultPoints();
+                for (size_t i = 0; i < std::min<size_t>(2, points.size()); ++i)
+                    if (points[i])
+                        points[i] = ResultPoint(static_cast<float>(plan.width) - points[i]->X() - 1.0f, points[i]->Y());
+            }
+            return result;
+        }
+    }
+    return std::nullopt;
+}
+
+// Maps a result found in the image turned a quarter counter-clockwise (of height `rotatedHeight`)
+// back to the unrotated image.
+void unrotate(Result& result, int rotatedHeight)
+{
+    const auto orientation = result.metadataValue<int>(ResultMetadataType::ORIENTATION);
+    result.putMetadata(ResultMetadataType::ORIENTATION, orientation ? (*orientation + 270) % 360 : 270);
+    for (auto& point : result.resultPoints())
+        if (point)
+            point = ResultPoint(static_cast<float>(rotatedHeight) - point->Y() - 1.0f, point->X());
+}
+
+} // namespace
 
 std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
@@ -13,75 +157,45 @@ std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints*
         return result;
 
     const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    if (!tryHarder || SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER_WITHOUT_ROTATION) ||
-        !image.RotateSupported())
+    if (!tryHarder)
         return std::nullopt;
+    const bool rotate =
+        !SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported();
 
-    BinaryBitmap rotatedImage = image.rotateCounterClockwise();
-    auto result = doDecode(rotatedImage, hints);
-    if (!result)
-        return std::nullopt;
-
-    // Report the rotation and map the points back into the unrotated image.
-    const auto orientation = result->metadataValue<int>(ResultMetadataType::ORIENTATION);
-    result->putMetadata(ResultMetadataType::ORIENTATION, orientation ? (*orientation + 270) % 360 : 270);
-    const int height = rotatedImage.Height();
-    for (auto& point : result->resultPoints())
-        if (point)
-            point = ResultPoint(static_cast<float>(height) - point->Y() - 1.0f, point->X());
-    return result;
+    if (rotate) {
+        BinaryBitmap rotatedImage = image.rotateCounterClockwise();
+        if (auto result = doDecode(rotatedImage, hints)) {
+            unrotate(*result, rotatedImage.Height());
+            return result;
+        }
+    }
+    return decodeFromBlackMatrix(image, hints);
 }
 
 std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeHints* hints)
 {
-    const int width = image.Width();
     const int height = image.Height();
-    Common::BitArray row(width);
-
-    const int middle = height >> 1;
     const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    const int rowStep = std::max(1, height >> (tryHarder ? 8 : 5));
-    const int maxLines = tryHarder ? height : 15;
+    const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : 15};
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, hints);
+}
 
-    // Callbacks see points from forward scans only; built on the first reversed attempt.
-    std::optional<DecodeHints> hintsWithoutCallback;
-    const DecodeHints* currentHints = hints;
-
-    for (int x = 0; x < maxLines; ++x) {
-        // Rows alternate around the middle: middle, middle - step, middle + step, ...
-        const int rowStepsAboveOrBelow = (x + 1) >> 1;
-        const bool isAbove = (x & 0x01) == 0;
-        const int rowNumber = middle + rowStep * (isAbove ? rowStepsAboveOrBelow : -rowStepsAboveOrBelow);
-        if (rowNumber < 0 || rowNumber >= height)
-            break;
-
-        if (!image.getBlackRow(rowNumber, row))
-            continue;
-
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (attempt == 1) {
-                row.reverse();
-                if (SupportClass::hasHint(currentHints, DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-                    hintsWithoutCallback = *currentHints;
-                    hintsWithoutCallback->erase(DecodeHintType::NEED_RESULT_POINT_CALLBACK);
-                    currentHints = &*hintsWithoutCallback;
-                }
-            }
-            auto result = decodeRow(rowNumber, row, currentHints);
-            if (!result)
-                continue;
-            if (attempt == 1) {
-                // Read right to left: mirror the two end points back.
-                result->putMetadata(ResultMetadataType::ORIENTATION, 180);
-                auto& points = result->resultPoints();
-                for (size_t i = 0; i < std::min<size_t>(2, points.size()); ++i)
-                    if (points[i])
-                        points[i] = ResultPoint(static_cast<float>(width) - points[i]->X() - 1.0f, points[i]->Y());
-            }
-            return result;
-        }
-    }
-    return std::nullopt;
+std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeHints* hints)
+{
+    // The row threshold above is one histogram per row: a grey background or uneven light pulls it
+    // off and thin bars merge. The black matrix thresholds each small block against its
+    // neighbourhood instead; it is computed once per bitmap and shared with the 2D readers. Its
+    // rows are busier on noisy backgrounds and so dearer to scan: a few dozen rows around the
+    // middle bound the cost of a miss.
+    const Common::BitMatrix* matrix = image.BlackMatrix();
+    if (!matrix)
+        return std::nullopt;
+    const int height = matrix->Height();
+    const RowPlan plan{matrix->Width(), height, std::max(1, height >> FALLBACK_STEP_SHIFT), height};
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
+        matrix->getRow(y, row);
+        return true;
+    }, hints);
 }
 
 bool OneDReader::recordPattern(const Common::BitArray& row, int start, std::span<int> counters)

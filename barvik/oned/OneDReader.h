@@ -1,8 +1,9 @@
 #pragma once
 // Base of every one-dimensional reader: picks rows of the image, binarizes each, and hands it
-// (forwards and mirrored) to the symbology's decodeRow; retries on the image turned a quarter
-// when trying harder. Also the run-length measurement and fixed-point pattern matching that
-// every symbology shares.
+// (forwards and mirrored) to the symbology's decodeRow; when trying harder, retries on the image
+// turned a quarter and then on rows of the locally thresholded black matrix. An EAN/UPC reading
+// must be confirmed by a nearby row (EAN-13 and UPC-A: or by a wide left quiet zone). Also the
+// run-length measurement and fixed-point pattern matching that every symbology shares.
 
 #include "barvik/common/BitArray.h"
 #include "barvik/core/Reader.h"
@@ -37,7 +38,13 @@ public:
                                     int maxIndividualVariance);
 
 private:
+    /// The fallback pass scans a row every 2^-FALLBACK_STEP_SHIFT of the height.
+    static constexpr int FALLBACK_STEP_SHIFT = 5;
+
     std::optional<Result> doDecode(BinaryBitmap& image, const DecodeHints* hints);
+    /// Trying harder, after the row scan found nothing either way: rows of the bitmap's black
+    /// matrix, whose local threshold survives grey backgrounds and uneven light.
+    std::optional<Result> decodeFromBlackMatrix(BinaryBitmap& image, const DecodeHints* hints);
 };
 
 } // namespace Barvik::OneD

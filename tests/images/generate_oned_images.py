@@ -4,12 +4,17 @@
     tests/images/generate_oned_images.py [OUTPUT_DIR]   (default: the folder of this script)
 
 Symbols are drawn by zint (an independent encoder); the photo-like degradations (rotation,
-turning upside down, blur, noise with JPEG, low contrast, small modules, a busy background) are
-applied with Pillow and NumPy from fixed seeds, so every run gives the same files.
+turning upside down, blur, noise with JPEG, low contrast, small modules, a busy background, a
+grey background under uneven light) are applied with Pillow and NumPy from fixed seeds, so every
+run gives the same files.
 
 expected.tsv columns: file, format, text, addon (empty when none). The image test decodes every
 file with and without TRY_HARDER and compares format, text and add-on. corpus.tsv (same columns)
 lists a few synthetic photographs copied from the development corpus; this script keeps them.
+
+oned_false/ holds Code 39 symbols turned too steeply to be read, whose rows cross the bars at an
+angle and used to spell EAN-8 or UPC-E symbols by chance; its expected.tsv lists what they hold and
+the image test checks that no EAN/UPC symbol is reported.
 """
 
 import io
@@ -105,6 +110,20 @@ def low_contrast(image, low, high, gradient):
     return Image.fromarray(np.clip(pixels, 0, 255).astype(np.uint8))
 
 
+def grey_light(symbol, dark=60.0, light=140.0, background=150.0, shade=0.8, size=(640, 480)):
+    """A dull label on a grey background of about the same brightness, under light falling off
+    towards the lower right: one threshold per row, pulled by the background, merges thin bars."""
+    label = np.asarray(framed(symbol, 14), dtype=np.float32) / 255.0
+    label = dark + label * (light - dark)
+    canvas = np.full((size[1], size[0]), background, dtype=np.float32)
+    y0 = (size[1] - label.shape[0]) // 2
+    x0 = (size[0] - label.shape[1]) // 2
+    canvas[y0:y0 + label.shape[0], x0:x0 + label.shape[1]] = label
+    yy, xx = np.mgrid[0:size[1], 0:size[0]].astype(np.float32)
+    canvas *= 1.0 - shade * (xx / size[0] + yy / size[1]) / 2.0
+    return Image.fromarray(np.clip(canvas, 0, 255).astype(np.uint8))
+
+
 def rescaled(image, factor):
     return image.resize((round(image.width * factor), round(image.height * factor)), Image.BILINEAR)
 
@@ -171,6 +190,31 @@ def variants(symbology, data, rng):
     yield "lowcontrast", low_contrast(clean, 90.0, 150.0, 25.0), None
     yield "small", rescaled(framed(zint(symbology, data, 1.0, text=False), 12), 0.85), None
     yield "clutter", cluttered(rotated(zint(symbology, data, 1.0), rng.uniform(-4, 4)), rng), 80
+    yield "greylight", grey_light(blurred(zint(symbology, data, 1.0, text=False), 0.7)), None
+
+
+# Code 39 symbols (data, zint scale, angle) whose rows used to yield a chance EAN-8 or UPC-E.
+STEEP_CODE39 = [
+    ("EZ3TUP4AIBR", 1.5, 115),
+    ("CLT53D", 1.5, 115),
+    ("CFRVJ1NB4VJ7XZ", 1.0, 35),
+    ("Q6ST6MRNYM5CTX6", 1.5, 50),
+]
+
+
+def write_false_set():
+    path = os.path.join(OUT, "oned_false")
+    os.makedirs(path, exist_ok=True)
+    rows = []
+    for index, (data, scale, angle) in enumerate(STEEP_CODE39):
+        image = zint("CODE39", data, scale).rotate(angle, resample=Image.BICUBIC, expand=True, fillcolor=255)
+        file = save(image, path, "code39_steep%d" % (index + 1))
+        rows.append((file, "CODE_39", data, ""))
+    with open(os.path.join(path, "expected.tsv"), "w", encoding="utf-8") as out:
+        out.write("file\tformat\ttext\taddon\n")
+        for row in rows:
+            out.write("\t".join(row) + "\n")
+    print("oned_false", len(rows), "images")
 
 
 def main():
@@ -188,6 +232,8 @@ def main():
                 # Not every symbol needs every degradation: keep the set small.
                 if index > 0 and suffix in ("upside_down", "lowcontrast") and index % 2 == 0:
                     continue
+                if index > 0 and suffix == "greylight":
+                    continue
                 file = save(image, path, "%s_%s" % (name, suffix), quality)
                 rows.append((file, fmt, text, addon))
         with open(os.path.join(path, "expected.tsv"), "w", encoding="utf-8") as out:
@@ -195,6 +241,7 @@ def main():
             for row in rows:
                 out.write("\t".join(row) + "\n")
         print(folder, len(rows), "images")
+    write_false_set()
 
 
 if __name__ == "__main__":
