@@ -167,6 +167,59 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hi
     return FinderPatternInfo(*patternInfo);
 }
 
+namespace {
+
+// Measures the five runs of a finder pattern along one line through `start`: the centre's black
+// run, then outwards on each side the white ring and the outer black ring. `isBlack(k)` reads
+// position k of the line, 0 <= k < `limit`. Returns the position just past the last run, or
+// nullopt when a run reaches the line's end or exceeds `maxCount`.
+template <typename IsBlack>
+std::optional<int> measureFinderRuns(IsBlack isBlack, int start, int limit, int maxCount, std::array<int, 5>& stateCount)
+{
+    int k = start;
+    while (k >= 0 && isBlack(k)) {
+        ++stateCount[2];
+        --k;
+    }
+    if (k < 0)
+        return std::nullopt;
+    while (k >= 0 && !isBlack(k) && stateCount[1] <= maxCount) {
+        ++stateCount[1];
+        --k;
+    }
+    if (k < 0 || stateCount[1] > maxCount)
+        return std::nullopt;
+    while (k >= 0 && isBlack(k) && stateCount[0] <= maxCount) {
+        ++stateCount[0];
+        --k;
+    }
+    if (stateCount[0] > maxCount)
+        return std::nullopt;
+
+    k = start + 1;
+    while (k < limit && isBlack(k)) {
+        ++stateCount[2];
+        ++k;
+    }
+    if (k == limit)
+        return std::nullopt;
+    while (k < limit && !isBlack(k) && stateCount[3] < maxCount) {
+        ++stateCount[3];
+        ++k;
+    }
+    if (k == limit || stateCount[3] >= maxCount)
+        return std::nullopt;
+    while (k < limit && isBlack(k) && stateCount[4] < maxCount) {
+        ++stateCount[4];
+        ++k;
+    }
+    if (stateCount[4] >= maxCount)
+        return std::nullopt;
+    return k;
+}
+
+} // namespace
+
 std::optional<float> FinderPatternFinder::crossCheckVertical(int startI, int centerJ, int maxCount,
                                                              int originalStateCountTotal)
 {
@@ -174,54 +227,15 @@ std::optional<float> FinderPatternFinder::crossCheckVertical(int startI, int cen
     if (startI < 0 || startI >= maxI || centerJ < 0 || centerJ >= image_->Width())
         return std::nullopt;
     std::array<int, 5>& stateCount = CrossCheckStateCount();
-
-    // Upwards: the centre's black run, the white ring, the outer black ring.
-    int i = startI;
-    while (i >= 0 && image_->get(centerJ, i)) {
-        ++stateCount[2];
-        --i;
-    }
-    if (i < 0)
-        return std::nullopt;
-    while (i >= 0 && !image_->get(centerJ, i) && stateCount[1] <= maxCount) {
-        ++stateCount[1];
-        --i;
-    }
-    if (i < 0 || stateCount[1] > maxCount)
-        return std::nullopt;
-    while (i >= 0 && image_->get(centerJ, i) && stateCount[0] <= maxCount) {
-        ++stateCount[0];
-        --i;
-    }
-    if (stateCount[0] > maxCount)
-        return std::nullopt;
-
-    // Downwards.
-    i = startI + 1;
-    while (i < maxI && image_->get(centerJ, i)) {
-        ++stateCount[2];
-        ++i;
-    }
-    if (i == maxI)
-        return std::nullopt;
-    while (i < maxI && !image_->get(centerJ, i) && stateCount[3] < maxCount) {
-        ++stateCount[3];
-        ++i;
-    }
-    if (i == maxI || stateCount[3] >= maxCount)
-        return std::nullopt;
-    while (i < maxI && image_->get(centerJ, i) && stateCount[4] < maxCount) {
-        ++stateCount[4];
-        ++i;
-    }
-    if (stateCount[4] >= maxCount)
+    const auto end = measureFinderRuns([&](int i) { return image_->get(centerJ, i); }, startI, maxI, maxCount, stateCount);
+    if (!end)
         return std::nullopt;
 
     // Vertically the pattern may be foreshortened: allow 40 % difference to the row's total.
     const int stateCountTotal = totalOf(stateCount);
     if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= 2 * originalStateCountTotal)
         return std::nullopt;
-    return matchesPattern(stateCount) ? centerFromEnd(stateCount, i) : std::nullopt;
+    return matchesPattern(stateCount) ? centerFromEnd(stateCount, *end) : std::nullopt;
 }
 
 std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int centerI, int maxCount,
@@ -231,52 +245,15 @@ std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int c
     if (startJ < 0 || startJ >= maxJ || centerI < 0 || centerI >= image_->Height())
         return std::nullopt;
     std::array<int, 5>& stateCount = CrossCheckStateCount();
-
-    int j = startJ;
-    while (j >= 0 && image_->get(j, centerI)) {
-        ++stateCount[2];
-        --j;
-    }
-    if (j < 0)
-        return std::nullopt;
-    while (j >= 0 && !image_->get(j, centerI) && stateCount[1] <= maxCount) {
-        ++stateCount[1];
-        --j;
-    }
-    if (j < 0 || stateCount[1] > maxCount)
-        return std::nullopt;
-    while (j >= 0 && image_->get(j, centerI) && stateCount[0] <= maxCount) {
-        ++stateCount[0];
-        --j;
-    }
-    if (stateCount[0] > maxCount)
-        return std::nullopt;
-
-    j = startJ + 1;
-    while (j < maxJ && image_->get(j, centerI)) {
-        ++stateCount[2];
-        ++j;
-    }
-    if (j == maxJ)
-        return std::nullopt;
-    while (j < maxJ && !image_->get(j, centerI) && stateCount[3] < maxCount) {
-        ++stateCount[3];
-        ++j;
-    }
-    if (j == maxJ || stateCount[3] >= maxCount)
-        return std::nullopt;
-    while (j < maxJ && image_->get(j, centerI) && stateCount[4] < maxCount) {
-        ++stateCount[4];
-        ++j;
-    }
-    if (stateCount[4] >= maxCount)
+    const auto end = measureFinderRuns([&](int j) { return image_->get(j, centerI); }, startJ, maxJ, maxCount, stateCount);
+    if (!end)
         return std::nullopt;
 
     // Along the row the pattern was found in, insist on 20 %.
     const int stateCountTotal = totalOf(stateCount);
     if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= originalStateCountTotal)
         return std::nullopt;
-    return matchesPattern(stateCount) ? centerFromEnd(stateCount, j) : std::nullopt;
+    return matchesPattern(stateCount) ? centerFromEnd(stateCount, *end) : std::nullopt;
 }
 
 bool FinderPatternFinder::crossCheckDiagonal(int startI, int centerJ, int maxCount, int originalStateCountTotal)
