@@ -464,8 +464,8 @@ def make_image(symbology, text, degradations, args=()):
         arr = np.clip(arr, 0, 255)
     img = Image.fromarray(np.clip(np.rint(arr), 0, 255).astype(np.uint8))
     if "blur" in ops:
-        spec = ops["blur"] or "1"
-        sigma = float(spec[:-1]) * module_px if spec.endswith("m") else float(spec)
+        blur = ops["blur"] or "1"  # sigma in pixels, or in modules with an "m" suffix
+        sigma = float(blur[:-1]) * module_px if blur.endswith("m") else float(blur)
         img = img.filter(ImageFilter.GaussianBlur(sigma))
     if "motion" in ops:
         length = max(2, int(round(op_float(ops, "motion", 3))))
