@@ -1,5 +1,7 @@
 #include "BenchSupport.h"
 
+#include "barvik/core/BarcodeReader.h"
+
 #include <random>
 #include <stdexcept>
 
@@ -54,6 +56,32 @@ std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int he
         }
     }
     return frame;
+}
+
+void decodeFrame(benchmark::State& state, const std::vector<uint8_t>& frame, bool expectFound,
+                 const BarcodeFormatList& formats)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    BarcodeReader reader;
+    reader.setTryHarder(state.range(2) != 0);
+    if (!formats.empty())
+        reader.setPossibleFormats(formats);
+    for (auto _ : state) {
+        auto result = reader.Decode(frame, width, height, BitmapFormat::Gray8);
+        if (result.has_value() != expectFound) {
+            state.SkipWithError(expectFound ? "not decoded" : "unexpected result");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+void decodeImage(benchmark::State& state, const std::string& relative)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    decodeFrame(state, placeOnFrame(loadGrey(relative), width, height), true);
 }
 
 } // namespace Barvik::Bench

@@ -3,6 +3,10 @@
 
 #include "ImageIO.h"
 
+#include "barvik/core/BarcodeFormat.h"
+
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,5 +21,14 @@ std::vector<uint8_t> syntheticFrame(int width, int height, uint32_t seed = 1);
 
 /// `image` centred on a synthetic frame of the given size (cropped if larger).
 std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int height);
+
+/// Decodes `frame` (range(0) x range(1) greys) through BarcodeReader on every iteration, with
+/// TRY_HARDER when range(2) is non-zero and only `formats` when given. The run is marked as an
+/// error when a symbol is (or is not) found against `expectFound`.
+void decodeFrame(benchmark::State& state, const std::vector<uint8_t>& frame, bool expectFound,
+                 const BarcodeFormatList& formats = {});
+
+/// decodeFrame on the test image `relative` placed on a synthetic frame.
+void decodeImage(benchmark::State& state, const std::string& relative);
 
 } // namespace Barvik::Bench

@@ -224,17 +224,7 @@ std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitA
 
     const float left = static_cast<float>(start->begin + start->end) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    if (SupportClass::hasHint(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-        const auto callback = SupportClass::GetValue(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, ResultPointCallback{});
-        if (callback) {
-            callback(ResultPoint(left, static_cast<float>(rowNumber)));
-            callback(ResultPoint(right, static_cast<float>(rowNumber)));
-        }
-    }
-
-    return Result(std::move(text), std::move(rawCodes),
-                  ResultPoints{ResultPoint(left, static_cast<float>(rowNumber)), ResultPoint(right, static_cast<float>(rowNumber))},
-                  BarcodeFormat::CODE_128);
+    return Result(std::move(text), std::move(rawCodes), scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODE_128);
 }
 
 } // namespace Barvik::OneD

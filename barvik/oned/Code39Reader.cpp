@@ -80,14 +80,7 @@ std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitAr
 
     const float left = static_cast<float>(start->begin + start->end) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    const auto callback = SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
-    if (callback) {
-        callback(ResultPoint(left, static_cast<float>(rowNumber)));
-        callback(ResultPoint(right, static_cast<float>(rowNumber)));
-    }
-    return Result(std::move(resultString), std::nullopt,
-                  {ResultPoint(left, static_cast<float>(rowNumber)), ResultPoint(right, static_cast<float>(rowNumber))},
-                  BarcodeFormat::CODE_39);
+    return Result(std::move(resultString), std::nullopt, scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODE_39);
 }
 
 std::optional<Code39Reader::StartRange> Code39Reader::findAsteriskPattern(const Common::BitArray& row,

@@ -2,7 +2,6 @@
 
 #include "barvik/oned/FullAscii.h"
 
-#include "barvik/core/SupportClass.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -130,16 +129,7 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
 
     const float left = static_cast<float>((*start)[0] + (*start)[1]) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    if (SupportClass::hasHint(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-        const auto callback = SupportClass::GetValue(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, ResultPointCallback{});
-        if (callback) {
-            callback(ResultPoint(left, static_cast<float>(rowNumber)));
-            callback(ResultPoint(right, static_cast<float>(rowNumber)));
-        }
-    }
-    return Result(std::move(text), std::nullopt,
-                  ResultPoints{ResultPoint(left, static_cast<float>(rowNumber)), ResultPoint(right, static_cast<float>(rowNumber))},
-                  BarcodeFormat::CODE_93);
+    return Result(std::move(text), std::nullopt, scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODE_93);
 }
 
 } // namespace Barvik::OneD

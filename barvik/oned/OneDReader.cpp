@@ -198,6 +198,17 @@ std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, con
     }, hints);
 }
 
+ResultPoints OneDReader::scanLineEnds(float left, float right, int rowNumber, const DecodeHints* hints)
+{
+    const ResultPoint leftEnd(left, static_cast<float>(rowNumber));
+    const ResultPoint rightEnd(right, static_cast<float>(rowNumber));
+    if (const auto callback = SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr)) {
+        callback(leftEnd);
+        callback(rightEnd);
+    }
+    return {leftEnd, rightEnd};
+}
+
 bool OneDReader::recordPattern(const Common::BitArray& row, int start, std::span<int> counters)
 {
     const int numCounters = static_cast<int>(counters.size());

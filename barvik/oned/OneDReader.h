@@ -37,6 +37,11 @@ public:
     static int patternMatchVariance(std::span<const int> counters, std::span<const int> pattern,
                                     int maxIndividualVariance);
 
+protected:
+    /// The two ends of a symbol read on row `rowNumber`, as result points; they are first reported
+    /// to the hints' NEED_RESULT_POINT_CALLBACK, if any.
+    static ResultPoints scanLineEnds(float left, float right, int rowNumber, const DecodeHints* hints);
+
 private:
     /// The fallback pass scans a row every 2^-FALLBACK_STEP_SHIFT of the height.
     static constexpr int FALLBACK_STEP_SHIFT = 5;

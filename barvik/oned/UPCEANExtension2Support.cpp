@@ -39,13 +39,9 @@ std::optional<Result> UPCEANExtension2Support::decodeRow(int rowNumber, const Co
     if (end < 0)
         return std::nullopt;
 
-    const float y = static_cast<float>(rowNumber);
-    Result extensionResult(result, std::nullopt,
-                           ResultPoints{ResultPoint(static_cast<float>(extensionStartRange[0] + extensionStartRange[1]) / 2.0f, y),
-                                        ResultPoint(static_cast<float>(end), y)},
-                           BarcodeFormat::UPC_EAN_EXTENSION);
-    extensionResult.putMetadata(ResultMetadataType::ISSUE_NUMBER, std::stoi(result));
-    return extensionResult;
+    auto extension = UPCEANReader::extensionResult(rowNumber, extensionStartRange, end, result);
+    extension->putMetadata(ResultMetadataType::ISSUE_NUMBER, std::stoi(result));
+    return extension;
 }
 
 } // namespace Barvik::OneD

@@ -28,27 +28,9 @@ int UPCEANExtension5Support::decodeMiddle(const Common::BitArray& row, PixelRang
 
 int UPCEANExtension5Support::extensionChecksum(std::string_view s)
 {
-    const int length = static_cast<int>(s.size());
-    auto digitAt = [&](int i) {
-        const char c = s[static_cast<size_t>(i)];
-        return c >= '0' && c <= '9' ? c - '0' : -1;
-    };
-    int sum = 0;
-    for (int i = length - 2; i >= 0; i -= 2) {
-        const int digit = digitAt(i);
-        if (digit < 0)
-            return -1;
-        sum += digit;
-    }
-    sum *= 3;
-    for (int i = length - 1; i >= 0; i -= 2) {
-        const int digit = digitAt(i);
-        if (digit < 0)
-            return -1;
-        sum += digit;
-    }
-    sum *= 3;
-    return sum % 10;
+    // Weights 3 and 9 from the right: three times the UPC/EAN weighting.
+    const int sum = UPCEANReader::weightedDigitSum(s);
+    return sum < 0 ? -1 : (sum * 3) % 10;
 }
 
 bool UPCEANExtension5Support::determineCheckDigit(int lgPatternFound, int& checkDigit)
@@ -93,14 +75,10 @@ std::optional<Result> UPCEANExtension5Support::decodeRow(int rowNumber, const Co
     if (end < 0)
         return std::nullopt;
 
-    const float y = static_cast<float>(rowNumber);
-    Result extensionResult(result, std::nullopt,
-                           ResultPoints{ResultPoint(static_cast<float>(extensionStartRange[0] + extensionStartRange[1]) / 2.0f, y),
-                                        ResultPoint(static_cast<float>(end), y)},
-                           BarcodeFormat::UPC_EAN_EXTENSION);
+    auto extension = UPCEANReader::extensionResult(rowNumber, extensionStartRange, end, result);
     if (auto price = parseExtension5String(result))
-        extensionResult.putMetadata(ResultMetadataType::SUGGESTED_PRICE, std::move(*price));
-    return extensionResult;
+        extension->putMetadata(ResultMetadataType::SUGGESTED_PRICE, std::move(*price));
+    return extension;
 }
 
 } // namespace Barvik::OneD

@@ -66,30 +66,33 @@ bool UPCEANReader::decodeDigit(const Common::BitArray& row, std::span<int, 4> co
     return true;
 }
 
+int UPCEANReader::weightedDigitSum(std::string_view s)
+{
+    // From the right, digits weigh 1, 3, 1, 3, ...
+    int sum = 0;
+    int weight = 1;
+    for (auto it = s.rbegin(); it != s.rend(); ++it) {
+        if (*it < '0' || *it > '9')
+            return -1;
+        sum += weight * (*it - '0');
+        weight = 4 - weight;
+    }
+    return sum;
+}
+
 bool UPCEANReader::checkStandardUPCEANChecksum(std::string_view s)
 {
-    const int length = static_cast<int>(s.size());
-    if (length == 0)
-        return false;
-    auto digitAt = [&](int i) {
-        const char c = s[static_cast<size_t>(i)];
-        return c >= '0' && c <= '9' ? c - '0' : -1;
-    };
-    int sum = 0;
-    for (int i = length - 2; i >= 0; i -= 2) {
-        const int digit = digitAt(i);
-        if (digit < 0)
-            return false;
-        sum += digit;
-    }
-    sum *= 3;
-    for (int i = length - 1; i >= 0; i -= 2) {
-        const int digit = digitAt(i);
-        if (digit < 0)
-            return false;
-        sum += digit;
-    }
-    return sum % 10 == 0;
+    const int sum = weightedDigitSum(s);
+    return !s.empty() && sum >= 0 && sum % 10 == 0;
+}
+
+std::optional<Result> UPCEANReader::extensionResult(int rowNumber, PixelRange extensionStartRange, int end,
+                                                    std::string text)
+{
+    const float y = static_cast<float>(rowNumber);
+    const float start = static_cast<float>(extensionStartRange[0] + extensionStartRange[1]) / 2.0f;
+    return Result(std::move(text), std::nullopt, ResultPoints{ResultPoint(start, y), ResultPoint(static_cast<float>(end), y)},
+                  BarcodeFormat::UPC_EAN_EXTENSION);
 }
 
 std::optional<PixelRange> UPCEANReader::decodeEnd(const Common::BitArray& row, int endStart)

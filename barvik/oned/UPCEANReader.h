@@ -59,6 +59,11 @@ public:
     virtual bool checkChecksum(std::string_view s) const { return checkStandardUPCEANChecksum(s); }
     /// The modulo-10 test with weights 3 and 1 from the right; false for empty or non-digit text.
     static bool checkStandardUPCEANChecksum(std::string_view s);
+    /// The sum of the digits weighted 1, 3, 1, 3, ... from the right; -1 when `s` holds a non-digit.
+    static int weightedDigitSum(std::string_view s);
+    /// The result of an add-on read from `extensionStartRange` to `end` on row `rowNumber`.
+    static std::optional<Result> extensionResult(int rowNumber, PixelRange extensionStartRange, int end,
+                                                 std::string text);
 
     /// The first start guard with a quiet zone of its own width before it, or nullopt.
     static std::optional<PixelRange> findStartGuardPattern(const Common::BitArray& row);
