@@ -86,7 +86,6 @@ public:
     /// handler is subscribed, the options hold a NEED_RESULT_POINT_CALLBACK hint leading here;
     /// destroying the last token removes it.
     [[nodiscard]] Subscription addResultPointFound(std::function<void(BarcodeReader&, const std::optional<ResultPoint>&)> handler);
-    size_t resultPointFoundCount() const { return resultPointFound_.size(); }
 
 private:
     std::optional<Result> decodeOnce(BinaryBitmap& bitmap);

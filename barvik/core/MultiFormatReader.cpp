@@ -1,6 +1,5 @@
 #include "barvik/core/MultiFormatReader.h"
 
-#include "barvik/core/ReaderException.h"
 #include "barvik/core/SupportClass.h"
 #include "barvik/oned/MultiFormatOneDReader.h"
 #include "barvik/qrcode/QRCodeReader.h"
@@ -100,13 +99,7 @@ std::optional<Result> MultiFormatReader::decodeInternal(BinaryBitmap& image)
     auto& readers = *readers_;
     for (size_t i = 0; i < readers.size(); ++i) {
         readers[i]->reset();
-        std::optional<Result> result;
-        try {
-            result = readers[i]->decode(image, hints);
-        } catch (const ReaderException&) {
-            // A reader gave up on a symbol; that is a miss like any other.
-        }
-        if (result) {
+        if (auto result = readers[i]->decode(image, hints)) {
             // Move the successful reader to the front for the next decodeWithState.
             std::rotate(readers.begin(), readers.begin() + static_cast<ptrdiff_t>(i),
                         readers.begin() + static_cast<ptrdiff_t>(i) + 1);

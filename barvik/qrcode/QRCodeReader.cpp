@@ -2,7 +2,6 @@
 
 #include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/core/Exceptions.h"
-#include "barvik/core/ReaderException.h"
 #include "barvik/core/SupportClass.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
 #include "barvik/qrcode/detector/Detector.h"
@@ -96,8 +95,6 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
             result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_PARITY, decoderResult->StructuredAppendParity());
         }
         return result;
-    } catch (const ReaderException&) {
-        return std::nullopt;
     } catch (const ArgumentException&) {
         // Malformed content met deep inside a decoder; a decode never raises.
         return std::nullopt;
