@@ -256,6 +256,14 @@ TEST(TextCodecTest, EncodeText)
         {"\xC3", "UTF-8", std::nullopt},         // truncated sequence
         {"\xC0\x80", "UTF-8", std::nullopt},     // overlong
         {"\xED\xA0\x80", "UTF-8", std::nullopt}, // surrogate
+        // Invisible characters a character set lacks fail like any other, never vanish.
+        {"A\u200BB", "ISO-8859-1", std::nullopt},
+        {"A\u200DB", "ISO-8859-1", std::nullopt},
+        {"\uFEFFA", "ISO-8859-1", std::nullopt},
+        {"A\u2060", "ISO-8859-15", std::nullopt},
+        {"A\uFE0F", "SJIS", std::nullopt},
+        {"A\u00ADB", "SJIS", std::nullopt},
+        {"A\u00ADB", "ISO-8859-1", "A\xAD" "B"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text << " in " << c.charset);

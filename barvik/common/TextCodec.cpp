@@ -75,6 +75,15 @@ void U_CALLCONV substituteReplacementCharacter(const void*, UConverterToUnicodeA
     ucnv_cbToUWriteUChars(args, &REPLACEMENT, 1, 0, status);
 }
 
+// ICU's own stop callback lets default-ignorable characters (U+200B, U+FEFF, U+2060, ...) through
+// as if they had been written, dropping them from the output; this one stops at every character
+// the character set lacks, so nothing of the caller's text is lost without an error.
+void U_CALLCONV stopAtUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                                 UConverterCallbackReason, UErrorCode*)
+{
+    // Leaving the error code as ICU set it ends the conversion there.
+}
+
 // Appends UTF-16 code units as UTF-8, pairing surrogates across calls through `pendingHigh`;
 // a lone surrogate becomes U+FFFD.
 void appendUtf16(std::string& text, std::span<const UChar> units, char16_t& pendingHigh)
@@ -222,7 +231,7 @@ std::optional<std::vector<uint8_t>> encodeText(std::string_view utf8, std::strin
     UErrorCode status = U_ZERO_ERROR;
     // Stop at the first character the character set cannot hold: a writer must not emit a
     // substitute in place of the caller's text.
-    ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    ucnv_setFromUCallBack(converter.get(), stopAtUnmappable, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status))
         return std::nullopt;
 

@@ -21,6 +21,8 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Barvik::Cli {
@@ -254,51 +256,85 @@ ImageIO::Image toGrey(const Rendering::PixelData& pixels)
     return image;
 }
 
-void writeTextFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    if (!out)
-        throw ImageIO::ImageError("cannot create " + path + ": " + std::strerror(errno));
-    out << text;
-    out.close();
-    if (!out)
-        throw ImageIO::ImageError("write error on " + path);
-}
-
-void copyToStandardOutput(const std::string& path)
-{
-    const std::vector<uint8_t> bytes = ImageIO::readFile(path);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
-        throw ImageIO::ImageError(std::string("write error on standard output: ") + std::strerror(errno));
-}
-
-// Writes through a temporary file beside the target and renames it into place, so that a
-// failure never leaves a partial image under the requested name.
+// Writes to an open file, then flushes and closes it; any failure throws.
 template <typename WriteFunction>
-void writeAtomically(const std::string& output, WriteFunction write)
+void writeAndClose(FILE* file, const std::string& name, WriteFunction write)
 {
-    const bool toStdout = output == "-";
-    const std::filesystem::path target =
-        toStdout ? std::filesystem::temp_directory_path() / "barvik-encode" : std::filesystem::path(output);
-    std::filesystem::path temporary = target;
-    temporary += ".tmp-" + std::to_string(::getpid());
     try {
-        write(temporary.string());
-        if (toStdout) {
-            copyToStandardOutput(temporary.string());
-            std::filesystem::remove(temporary);
-        } else {
-            std::filesystem::rename(temporary, target);
+        write(file);
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    ImageIO::closeChecked(file, name);
+}
+
+// Devices, FIFOs and the process's own descriptors (/dev/stdout, /proc/self/fd/N) are written in
+// place: renaming a file over them would replace the device node or lose the output.
+bool writesInPlace(const std::filesystem::path& target)
+{
+    struct stat info {};
+    if (::stat(target.c_str(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode))
+        return true;
+    std::error_code error;
+    const std::string resolved = std::filesystem::weakly_canonical(target, error).string();
+    const std::string given = std::filesystem::absolute(target, error).string();
+    return given.starts_with("/dev/") || resolved.starts_with("/proc/") || resolved.starts_with("/dev/");
+}
+
+// Writes a regular file through a temporary file beside it (created exclusively, under a name no
+// one can plant anything at) and renames it into place, so that a failure never leaves a partial
+// image under the requested name. Standard output and non-regular targets are written directly.
+template <typename WriteFunction>
+void writeOutput(const std::string& output, WriteFunction write)
+{
+    if (output == "-") {
+        write(stdout);
+        if (std::fflush(stdout) != 0 || std::ferror(stdout))
+            throw ImageIO::ImageError(std::string("write error on standard output: ") + std::strerror(errno));
+        return;
+    }
+    const std::filesystem::path target(output);
+    if (writesInPlace(target)) {
+        const int fd = ::open(output.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        FILE* file = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!file) {
+            const int saved = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw ImageIO::ImageError("cannot open " + output + ": " + std::strerror(saved));
         }
-    } catch (const std::exception& e) {
+        writeAndClose(file, output, write);
+        return;
+    }
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+    std::string pattern = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0)
+        throw ImageIO::ImageError("cannot create " + output + ": " + std::strerror(errno));
+    const std::string temporary = pattern;
+    // mkstemp makes the file private; give it the permissions a newly created file would have.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    try {
+        FILE* file = ::fdopen(fd, "wb");
+        if (!file) {
+            ::close(fd);
+            throw ImageIO::ImageError("cannot create " + output + ": " + std::strerror(errno));
+        }
+        writeAndClose(file, output, write);
+        std::filesystem::rename(temporary, target);
+    } catch (const std::filesystem::filesystem_error& e) {
         std::error_code ignored;
         std::filesystem::remove(temporary, ignored);
-        // Report the name the user gave, not the temporary one.
-        std::string message = e.what();
-        for (size_t at = message.find(temporary.string()); at != std::string::npos;
-             at = message.find(temporary.string(), at))
-            message.replace(at, temporary.string().size(), output);
-        throw ImageIO::ImageError(message);
+        throw ImageIO::ImageError("cannot write " + output + ": " + e.code().message());
+    } catch (...) {
+        std::error_code ignored;
+        std::filesystem::remove(temporary, ignored);
+        throw;
     }
 }
 
@@ -323,18 +359,21 @@ int encode(const EncodeArguments& args)
 
     if (svg) {
         const std::string text = toSvg(modules, std::max(width, modules.Width()), std::max(height, modules.Height()));
-        writeAtomically(args.output, [&](const std::string& path) { writeTextFile(path, text); });
+        writeOutput(args.output, [&](FILE* file) {
+            if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
+                throw ImageIO::ImageError("write error on " + args.output + ": " + std::strerror(errno));
+        });
         return 0;
     }
     writer.setOptions(buildOptions(args, width, height));
     const ImageIO::Image image = toGrey(writer.Write(*args.text));
-    writeAtomically(args.output, [&](const std::string& path) {
+    writeOutput(args.output, [&](FILE* file) {
         if (pbm)
-            ImageIO::savePbm(path, image);
+            ImageIO::writePbm(file, image);
         else if (pgm)
-            ImageIO::savePgm(path, image);
+            ImageIO::writePgm(file, image);
         else
-            ImageIO::savePng(path, image);
+            ImageIO::writePng(file, image);
     });
     return 0;
 }

@@ -3,12 +3,13 @@
 #include <png.h>
 #include <stdio.h>
 #include <jpeglib.h>
+#include <jerror.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
 #include <memory>
 
 namespace Barvik::ImageIO {
@@ -22,26 +23,86 @@ void checkSize(int64_t width, int64_t height, int64_t maxPixels)
         throw ImageError("image is too large (" + std::to_string(width) + "x" + std::to_string(height) + ")");
 }
 
-// ---- PNG -------------------------------------------------------------------------------------
+// Bytes of an image, from memory or from a file read as it is needed: headers are checked before
+// the body is read, so a huge or foreign file costs no more than its first bytes.
+class ByteSource {
+public:
+    explicit ByteSource(std::span<const uint8_t> memory) : view_(memory) {}
+    explicit ByteSource(FILE* file) : file_(file) {}
 
-struct PngReadState {
-    std::span<const uint8_t> data;
-    size_t offset = 0;
+    // The first `count` bytes (fewer at the end of the data), without consuming them.
+    std::span<const uint8_t> peek(size_t count)
+    {
+        if (file_ && buffer_.size() < count) {
+            const size_t had = buffer_.size();
+            buffer_.resize(count);
+            buffer_.resize(had + readFile(buffer_.data() + had, count - had));
+            view_ = buffer_;
+        }
+        return view_.subspan(pos_, std::min(count, view_.size() - pos_));
+    }
+
+    // Copies up to `count` bytes to `out`; fewer only at the end of the data.
+    size_t read(uint8_t* out, size_t count)
+    {
+        const size_t buffered = std::min(count, view_.size() - pos_);
+        std::memcpy(out, view_.data() + pos_, buffered);
+        pos_ += buffered;
+        return buffered + (file_ && buffered < count ? readFile(out + buffered, count - buffered) : 0);
+    }
+
+    void skip(size_t count)
+    {
+        uint8_t scratch[4096];
+        while (count > 0) {
+            const size_t step = std::min(count, sizeof scratch);
+            if (read(scratch, step) != step)
+                return;
+            count -= step;
+        }
+    }
+
+    // Everything that is left, refusing more than `limit` bytes.
+    std::vector<uint8_t> rest(size_t limit)
+    {
+        std::vector<uint8_t> bytes;
+        uint8_t chunk[65536];
+        for (size_t n; (n = read(chunk, sizeof chunk)) > 0;) {
+            if (bytes.size() + n > limit)
+                throw ImageError("file is larger than its image can be");
+            bytes.insert(bytes.end(), chunk, chunk + n);
+        }
+        return bytes;
+    }
+
+private:
+    size_t readFile(uint8_t* out, size_t count)
+    {
+        const size_t got = std::fread(out, 1, count, file_);
+        if (got < count && std::ferror(file_))
+            throw ImageError(std::string("read error: ") + std::strerror(errno));
+        return got;
+    }
+
+    FILE* file_ = nullptr;
+    std::vector<uint8_t> buffer_;
+    std::span<const uint8_t> view_;
+    size_t pos_ = 0;
 };
+
+// ---- PNG -------------------------------------------------------------------------------------
 
 void pngRead(png_structp png, png_bytep out, png_size_t length)
 {
-    auto* state = static_cast<PngReadState*>(png_get_io_ptr(png));
-    if (state->data.size() - state->offset < length)
+    auto* source = static_cast<ByteSource*>(png_get_io_ptr(png));
+    if (source->read(out, length) != length)
         png_error(png, "truncated file");
-    std::memcpy(out, state->data.data() + state->offset, length);
-    state->offset += length;
 }
 
 [[noreturn]] void pngFail(png_structp, png_const_charp message) { throw ImageError(std::string("PNG: ") + message); }
 void pngWarn(png_structp, png_const_charp) {}
 
-Image decodePng(std::span<const uint8_t> data, int64_t maxPixels)
+Image decodePng(ByteSource& source, int64_t maxPixels)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
     png_infop info = png_create_info_struct(png);
@@ -50,8 +111,7 @@ Image decodePng(std::span<const uint8_t> data, int64_t maxPixels)
         png_infop& info;
         ~Cleanup() { png_destroy_read_struct(&png, &info, nullptr); }
     } cleanup{png, info};
-    PngReadState state{data, 0};
-    png_set_read_fn(png, &state, pngRead);
+    png_set_read_fn(png, &source, pngRead);
     png_read_info(png, info);
     const auto width = png_get_image_width(png, info);
     const auto height = png_get_image_height(png, info);
@@ -79,6 +139,7 @@ Image decodePng(std::span<const uint8_t> data, int64_t maxPixels)
     for (size_t y = 0; y < height; ++y)
         rows[y] = image.pixels.data() + y * rowBytes;
     png_read_image(png, rows.data());
+    png_read_end(png, nullptr); // reports a truncated or corrupt end of the image data
     return image;
 }
 
@@ -90,22 +151,86 @@ struct JpegError {
     char message[JMSG_LENGTH_MAX];
 };
 
-void jpegFail(j_common_ptr info)
+[[noreturn]] void jpegFail(j_common_ptr info)
 {
     auto* error = reinterpret_cast<JpegError*>(info->err);
     info->err->format_message(info, error->message);
     std::longjmp(error->jump, 1);
 }
 
-void jpegQuiet(j_common_ptr, int) {}
+// The library reports damaged data as warnings and goes on with made-up pixels; for us such a
+// file is unreadable, like any other corrupt one.
+void jpegWarn(j_common_ptr info, int level)
+{
+    if (level >= 0)
+        return; // trace messages
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        jpegFail(info);
+    default:
+        break;
+    }
+}
 
-Image decodeJpeg(std::span<const uint8_t> data, int64_t maxPixels)
+// Feeds the decompressor from a ByteSource; the end of the data before the image ends is an error.
+struct JpegSource {
+    jpeg_source_mgr manager;
+    ByteSource* source;
+    JOCTET buffer[16384];
+};
+
+void jpegInit(j_decompress_ptr) {}
+void jpegTerm(j_decompress_ptr) {}
+
+boolean jpegFill(j_decompress_ptr info)
+{
+    auto* source = reinterpret_cast<JpegSource*>(info->src);
+    size_t got = 0;
+    try {
+        got = source->source->read(source->buffer, sizeof source->buffer);
+    } catch (const ImageError&) {
+        got = 0;
+    }
+    if (got == 0)
+        ERREXIT(info, JERR_INPUT_EOF);
+    source->manager.next_input_byte = source->buffer;
+    source->manager.bytes_in_buffer = got;
+    return TRUE;
+}
+
+void jpegSkip(j_decompress_ptr info, long count)
+{
+    auto* source = reinterpret_cast<JpegSource*>(info->src);
+    while (count > static_cast<long>(source->manager.bytes_in_buffer)) {
+        count -= static_cast<long>(source->manager.bytes_in_buffer);
+        jpegFill(info);
+    }
+    if (count > 0) {
+        source->manager.next_input_byte += count;
+        source->manager.bytes_in_buffer -= static_cast<size_t>(count);
+    }
+}
+
+Image decodeJpeg(ByteSource& byteSource, int64_t maxPixels)
 {
     jpeg_decompress_struct info{};
     JpegError error{};
     info.err = jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFail;
-    error.manager.emit_message = jpegQuiet;
+    error.manager.emit_message = jpegWarn;
+    JpegSource source{};
+    source.source = &byteSource;
+    source.manager.init_source = jpegInit;
+    source.manager.fill_input_buffer = jpegFill;
+    source.manager.skip_input_data = jpegSkip;
+    source.manager.resync_to_restart = jpeg_resync_to_restart;
+    source.manager.term_source = jpegTerm;
     // Nothing with a destructor lives between setjmp and the jumps below.
     Image* result = new Image();
     if (setjmp(error.jump)) {
@@ -114,7 +239,7 @@ Image decodeJpeg(std::span<const uint8_t> data, int64_t maxPixels)
         throw ImageError(std::string("JPEG: ") + error.message);
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data.data(), static_cast<unsigned long>(data.size()));
+    info.src = &source.manager;
     jpeg_read_header(&info, TRUE);
     if (info.image_width < 1 || info.image_height < 1 ||
         int64_t{info.image_width} * info.image_height > maxPixels) {
@@ -142,6 +267,9 @@ Image decodeJpeg(std::span<const uint8_t> data, int64_t maxPixels)
 
 // ---- PNM -------------------------------------------------------------------------------------
 
+// Headers longer than this (comments) are refused.
+constexpr size_t PNM_HEADER_LIMIT = 65536;
+
 class PnmTokens {
 public:
     explicit PnmTokens(std::span<const uint8_t> data) : data_(data) {}
@@ -157,7 +285,7 @@ public:
                 throw ImageError("PNM: number out of range");
         }
         if (!any)
-            throw ImageError("PNM: malformed header");
+            throw ImageError(pos_ >= data_.size() ? "PNM: truncated file" : "PNM: malformed header");
         return value;
     }
     size_t offset() const { return pos_; }
@@ -181,13 +309,14 @@ private:
     size_t pos_ = 0;
 };
 
-Image decodePnm(std::span<const uint8_t> data, int64_t maxPixels)
+Image decodePnm(ByteSource& source, int64_t maxPixels)
 {
-    const char kind = static_cast<char>(data[1]);
+    const std::span<const uint8_t> header = source.peek(PNM_HEADER_LIMIT);
+    const char kind = static_cast<char>(header[1]);
     const bool binary = kind >= '4';
     const bool bitmap = kind == '1' || kind == '4';
     const int channels = (kind == '3' || kind == '6') ? 3 : 1;
-    PnmTokens tokens(data);
+    PnmTokens tokens(header);
     tokens.skip(2);
     const int64_t width = tokens.number();
     const int64_t height = tokens.number();
@@ -197,76 +326,103 @@ Image decodePnm(std::span<const uint8_t> data, int64_t maxPixels)
         throw ImageError("PNM: bad maximum value");
     Image image{static_cast<int>(width), static_cast<int>(height), channels, {}};
     const size_t samples = static_cast<size_t>(width * height * channels);
-    image.pixels.resize(samples);
     auto scale = [maxValue](int64_t v) { return static_cast<uint8_t>(std::min<int64_t>(255, v * 255 / maxValue)); };
     if (binary) {
-        size_t pos = tokens.offset() + 1; // one whitespace byte after the header
+        source.skip(tokens.offset() + 1); // one whitespace byte after the header
+        const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
+        const size_t bytesPerSample = maxValue > 255 ? 2 : 1;
+        const size_t bodySize = bitmap ? rowBytes * static_cast<size_t>(height) : samples * bytesPerSample;
+        std::vector<uint8_t> body(bodySize);
+        if (source.read(body.data(), bodySize) != bodySize)
+            throw ImageError("PNM: truncated file");
         if (bitmap) {
-            const size_t rowBytes = static_cast<size_t>((width + 7) / 8);
-            if (data.size() < pos + rowBytes * static_cast<size_t>(height))
-                throw ImageError("PNM: truncated file");
+            image.pixels.resize(samples);
             for (int64_t y = 0; y < height; ++y)
                 for (int64_t x = 0; x < width; ++x) {
-                    const uint8_t byte = data[pos + static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8)];
+                    const uint8_t byte = body[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8)];
                     image.pixels[static_cast<size_t>(y * width + x)] = (byte >> (7 - x % 8)) & 1 ? 0 : 255;
                 }
+        } else if (bytesPerSample == 1 && maxValue == 255) {
+            image.pixels = std::move(body);
         } else {
-            const size_t bytesPerSample = maxValue > 255 ? 2 : 1;
-            if (data.size() < pos + samples * bytesPerSample)
-                throw ImageError("PNM: truncated file");
-            for (size_t i = 0; i < samples; ++i, pos += bytesPerSample) {
-                const int64_t v = bytesPerSample == 2 ? (data[pos] << 8 | data[pos + 1]) : data[pos];
+            image.pixels.resize(samples);
+            for (size_t i = 0, pos = 0; i < samples; ++i, pos += bytesPerSample) {
+                const int64_t v = bytesPerSample == 2 ? (body[pos] << 8 | body[pos + 1]) : body[pos];
                 image.pixels[i] = scale(v);
             }
         }
     } else {
+        // Plain (ASCII) samples: at most a few digits and whitespace each.
+        const size_t limit = samples * 8 + PNM_HEADER_LIMIT;
+        const std::vector<uint8_t> text = source.rest(limit);
+        PnmTokens body(text);
+        body.skip(std::min(tokens.offset(), text.size()));
+        image.pixels.resize(samples);
         for (size_t i = 0; i < samples; ++i) {
-            const int64_t v = tokens.number();
+            const int64_t v = body.number();
             image.pixels[i] = bitmap ? (v ? 0 : 255) : scale(v);
         }
     }
     return image;
 }
 
-} // namespace
-
-Image decode(std::span<const uint8_t> data, int64_t maxPixels)
+Image decodeSource(ByteSource& source, int64_t maxPixels)
 {
-    if (data.size() >= 8 && png_sig_cmp(data.data(), 0, 8) == 0)
-        return decodePng(data, maxPixels);
-    if (data.size() >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF)
-        return decodeJpeg(data, maxPixels);
-    if (data.size() >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6')
-        return decodePnm(data, maxPixels);
-    if (data.empty())
+    const std::span<const uint8_t> head = source.peek(8);
+    if (head.size() >= 8 && png_sig_cmp(head.data(), 0, 8) == 0)
+        return decodePng(source, maxPixels);
+    if (head.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF)
+        return decodeJpeg(source, maxPixels);
+    if (head.size() >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6')
+        return decodePnm(source, maxPixels);
+    if (head.empty())
         throw ImageError("empty file");
     throw ImageError("not a PNG, JPEG, PGM or PPM image");
 }
 
-std::vector<uint8_t> readFile(const std::string& path)
+using FilePointer = std::unique_ptr<FILE, int (*)(FILE*)>;
+
+FilePointer openForReading(const std::string& path)
 {
-    if (path == "-") {
-        std::cin >> std::noskipws;
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-    }
-    std::ifstream file(path, std::ios::binary);
+    if (path == "-")
+        return FilePointer(stdin, [](FILE*) { return 0; });
+    FilePointer file(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!file)
         throw ImageError(std::string("cannot open file: ") + std::strerror(errno));
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        throw ImageError("read error");
-    return bytes;
+    return file;
 }
 
-Image load(const std::string& path, int64_t maxPixels) { return decode(readFile(path), maxPixels); }
+} // namespace
 
-void savePng(const std::string& path, const Image& image)
+Image decode(std::span<const uint8_t> data, int64_t maxPixels)
+{
+    ByteSource source(data);
+    return decodeSource(source, maxPixels);
+}
+
+Image load(const std::string& path, int64_t maxPixels)
+{
+    const FilePointer file = openForReading(path);
+    ByteSource source(file.get());
+    return decodeSource(source, maxPixels);
+}
+
+bool looksLikeImage(const std::string& path)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return true; // let the reader name the failure
+    uint8_t head[8] = {};
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    std::fclose(file);
+    return (got == 8 && png_sig_cmp(head, 0, 8) == 0) || (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) ||
+           (got >= 3 && head[0] == 'P' && head[1] >= '1' && head[1] <= '6' && std::isspace(head[2]));
+}
+
+void writePng(FILE* file, const Image& image)
 {
     if (image.channels != 1 && image.channels != 3 && image.channels != 4)
         throw ImageError("PNG: unsupported channel count");
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), std::fclose);
-    if (!file)
-        throw ImageError("cannot create " + path + ": " + std::strerror(errno));
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFail, pngWarn);
     png_infop info = png_create_info_struct(png);
     struct Cleanup {
@@ -274,7 +430,7 @@ void savePng(const std::string& path, const Image& image)
         png_infop& info;
         ~Cleanup() { png_destroy_write_struct(&png, &info); }
     } cleanup{png, info};
-    png_init_io(png, file.get());
+    png_init_io(png, file);
     const int colorType = image.channels == 1 ? PNG_COLOR_TYPE_GRAY
                           : image.channels == 3 ? PNG_COLOR_TYPE_RGB
                                                 : PNG_COLOR_TYPE_RGB_ALPHA;
@@ -289,37 +445,59 @@ void savePng(const std::string& path, const Image& image)
 
 namespace {
 
-void writeAll(const std::string& path, const std::string& header, const std::vector<uint8_t>& body)
+void writeBytes(FILE* file, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary);
-    if (!out)
-        throw ImageError("cannot create " + path + ": " + std::strerror(errno));
-    out << header;
-    out.write(reinterpret_cast<const char*>(body.data()), static_cast<std::streamsize>(body.size()));
-    if (!out)
-        throw ImageError("write error on " + path);
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
+        throw ImageError(std::string("write error: ") + std::strerror(errno));
 }
 
 } // namespace
 
-void savePgm(const std::string& path, const Image& image)
+void writePgm(FILE* file, const Image& image)
 {
     if (image.channels != 1)
         throw ImageError("PGM: grey images only");
-    writeAll(path, "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n", image.pixels);
+    writeBytes(file, "P5\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n255\n");
+    writeBytes(file, {reinterpret_cast<const char*>(image.pixels.data()), image.pixels.size()});
 }
 
-void savePbm(const std::string& path, const Image& image)
+void writePbm(FILE* file, const Image& image)
 {
     if (image.channels != 1)
         throw ImageError("PBM: grey images only");
     const size_t rowBytes = static_cast<size_t>((image.width + 7) / 8);
-    std::vector<uint8_t> body(rowBytes * static_cast<size_t>(image.height), 0);
+    std::string body(rowBytes * static_cast<size_t>(image.height), '\0');
     for (int y = 0; y < image.height; ++y)
         for (int x = 0; x < image.width; ++x)
             if (image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)] < 128)
-                body[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8)] |= static_cast<uint8_t>(0x80 >> (x % 8));
-    writeAll(path, "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n", body);
+                body[static_cast<size_t>(y) * rowBytes + static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+    writeBytes(file, "P4\n" + std::to_string(image.width) + " " + std::to_string(image.height) + "\n");
+    writeBytes(file, body);
+}
+
+void closeChecked(FILE* file, const std::string& name)
+{
+    // Small images sit in the stdio buffer until here: the flush and the close are where a full
+    // disk shows.
+    const bool failed = std::fflush(file) != 0 || std::ferror(file);
+    const int savedErrno = errno;
+    const bool closeFailed = std::fclose(file) != 0;
+    if (failed || closeFailed)
+        throw ImageError("write error on " + name + ": " + std::strerror(failed ? savedErrno : errno));
+}
+
+void savePng(const std::string& path, const Image& image)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        throw ImageError("cannot create " + path + ": " + std::strerror(errno));
+    try {
+        writePng(file, image);
+    } catch (...) {
+        std::fclose(file);
+        throw;
+    }
+    closeChecked(file, path);
 }
 
 } // namespace Barvik::ImageIO
