@@ -1,15 +1,25 @@
 // barvik decode: find barcodes in image files and print them.
 
+#include "Annotate.h"
 #include "Commands.h"
 #include "ImageIO.h"
+#include "InputFiles.h"
 #include "Json.h"
+#include "Progress.h"
 
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/core/Exceptions.h"
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,16 +35,28 @@ struct DecodeArguments {
     bool autoRotate = false;
     bool multi = false;
     bool json = false;
+    bool csv = false;
+    bool fast = false;
+    unsigned jobs = 0; // 0: one per core
+    std::optional<std::string> annotateDir;
     std::optional<std::string> charset;
     std::vector<std::string> files;
 };
 
 void printDecodeUsage(std::ostream& out)
 {
-    out << "usage: barvik decode [--formats F1,F2,...] [--try-harder] [--pure] [--try-inverted]\n"
-           "                     [--auto-rotate] [--multi] [--charset NAME] [--json] FILE...\n"
-           "Reads PNG, JPEG, PGM and PPM files ('-' for standard input) and prints one line per\n"
-           "symbol: 'FILE: FORMAT: text', or a JSON object per symbol with --json.\n"
+    out << "usage: barvik decode [--fast [--try-harder] [--try-inverted] [--multi]] [--pure]\n"
+           "                     [--auto-rotate] [--formats F1,F2,...] [--charset NAME]\n"
+           "                     [--json | --csv] [-j N] [--annotate DIR] FILE|FOLDER...\n"
+           "Reads PNG, JPEG, PGM and PPM files ('-' for standard input; folders are searched\n"
+           "recursively for images, recognised by content) and prints one line per symbol:\n"
+           "'FILE: FORMAT: text', a JSON object per symbol with --json (\"mode\" says which mode\n"
+           "ran), or CSV rows under a header row with --csv.\n"
+           "By default every symbol in the image is read, in any orientation, inverted ones too.\n"
+           "--fast reads one symbol along the library's quick path; --try-harder, --try-inverted\n"
+           "and --multi then add those parts of the thorough search one by one.\n"
+           "-j N decodes on N threads (default: one per core); the output is the same as with -j 1.\n"
+           "--annotate DIR writes DIR/<file>.png with the outline of every symbol found.\n"
            "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable file.\n";
 }
 
@@ -55,7 +77,11 @@ std::optional<DecodeArguments> parseArguments(int argc, char** argv, std::string
             args.multi = true;
         } else if (arg == "--json") {
             args.json = true;
-        } else if (arg == "--formats" || arg == "--charset") {
+        } else if (arg == "--csv") {
+            args.csv = true;
+        } else if (arg == "--fast") {
+            args.fast = true;
+        } else if (arg == "--formats" || arg == "--charset" || arg == "-j" || arg == "--annotate") {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
                 return std::nullopt;
@@ -63,6 +89,19 @@ std::optional<DecodeArguments> parseArguments(int argc, char** argv, std::string
             const std::string value = argv[++i];
             if (arg == "--charset") {
                 args.charset = value;
+                continue;
+            }
+            if (arg == "--annotate") {
+                args.annotateDir = value;
+                continue;
+            }
+            if (arg == "-j") {
+                if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos ||
+                    std::stoi(value) < 1) {
+                    error = "-j needs a number of threads, got '" + value + "'";
+                    return std::nullopt;
+                }
+                args.jobs = static_cast<unsigned>(std::stoi(value));
                 continue;
             }
             std::stringstream list(value);
@@ -91,6 +130,13 @@ std::optional<DecodeArguments> parseArguments(int argc, char** argv, std::string
         error = "no input files";
         return std::nullopt;
     }
+    if (args.json && args.csv) {
+        error = "--json and --csv exclude each other";
+        return std::nullopt;
+    }
+    if (!args.fast) {
+        args.tryHarder = args.tryInverted = args.multi = true;
+    }
     return args;
 }
 
@@ -111,6 +157,17 @@ std::string formatNumber(float value)
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
     return buffer;
+}
+
+std::string pointList(const Result& result)
+{
+    std::string out = "[";
+    const auto& points = result.resultPoints();
+    for (size_t i = 0; i < points.size(); ++i) {
+        out += i ? ", " : "";
+        out += points[i] ? "[" + formatNumber(points[i]->X()) + ", " + formatNumber(points[i]->Y()) + "]" : "null";
+    }
+    return out + "]";
 }
 
 std::string metadataJson(const Result& result)
@@ -145,20 +202,15 @@ std::string metadataJson(const Result& result)
     return out + "}";
 }
 
-std::string resultJson(const std::string& file, const Result& result)
+std::string resultJson(const std::string& file, const Result& result, bool fast)
 {
-    std::string out = "{\"file\": " + jsonString(file);
+    std::string out = "{\"file\": " + jsonString(file) + ", \"mode\": " + jsonString(fast ? "fast" : "thorough");
     out += ", \"format\": " + jsonString(toString(result.barcodeFormat()));
     out += ", \"text\": " + (result.Text() ? jsonString(*result.Text()) : std::string("null"));
     if (result.RawBytes())
         out += ", \"bytes\": " + jsonString(hex(*result.RawBytes()));
-    out += ", \"points\": [";
-    const auto& points = result.resultPoints();
-    for (size_t i = 0; i < points.size(); ++i) {
-        out += i ? ", " : "";
-        out += points[i] ? "[" + formatNumber(points[i]->X()) + ", " + formatNumber(points[i]->Y()) + "]" : "null";
-    }
-    out += "], \"metadata\": " + metadataJson(result);
+    out += ", \"points\": " + pointList(result);
+    out += ", \"metadata\": " + metadataJson(result);
     const int orientation = result.metadataValue<int>(ResultMetadataType::ORIENTATION).value_or(0);
     out += ", \"orientation\": " + std::to_string(orientation) + "}";
     return out;
@@ -176,6 +228,65 @@ void configure(BarcodeReader& reader, const DecodeArguments& args)
         reader.setPossibleFormats(args.formats);
 }
 
+// What one file produced: its output lines, its error lines, and what they count.
+struct FileOutcome {
+    std::string output;
+    std::string errors;
+    size_t symbols = 0;
+    bool unreadable = false;
+};
+
+FileOutcome decodeFile(const std::string& file, const DecodeArguments& args)
+{
+    FileOutcome outcome;
+    const std::string name = file == "-" ? "<stdin>" : file;
+    ImageIO::Image image;
+    try {
+        image = ImageIO::load(file);
+    } catch (const std::exception& e) {
+        outcome.errors = "barvik decode: " + name + ": " + e.what() + "\n";
+        outcome.unreadable = true;
+        return outcome;
+    }
+    const auto format = image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24;
+    // A fresh reader per file: a reused one tries the last successful symbology first, which
+    // would make one file's result depend on the files before it.
+    BarcodeReader reader;
+    configure(reader, args);
+    std::vector<Result> results;
+    try {
+        if (args.multi) {
+            if (auto found = reader.DecodeMultiple(image.pixels, image.width, image.height, format))
+                results = std::move(*found);
+        } else if (auto result = reader.Decode(image.pixels, image.width, image.height, format)) {
+            results.push_back(std::move(*result));
+        }
+    } catch (const std::exception& e) {
+        outcome.errors = "barvik decode: " + name + ": " + e.what() + "\n";
+        outcome.unreadable = true;
+        return outcome;
+    }
+    outcome.symbols = results.size();
+    for (const auto& result : results) {
+        if (args.json)
+            outcome.output += resultJson(file, result, args.fast) + "\n";
+        else if (args.csv)
+            outcome.output += csvRow({file, std::string(toString(result.barcodeFormat())), result.Text().value_or(""),
+                                      result.RawBytes() ? hex(*result.RawBytes()) : "", pointList(result)});
+        else
+            outcome.output += file + ": " + std::string(toString(result.barcodeFormat())) + ": " + result.ToString() + "\n";
+    }
+    if (args.annotateDir) {
+        try {
+            writeAnnotation(*args.annotateDir, name, image, results);
+        } catch (const std::exception& e) {
+            outcome.errors += "barvik decode: --annotate: " + std::string(e.what()) + "\n";
+            outcome.unreadable = true;
+        }
+    }
+    return outcome;
+}
+
 } // namespace
 
 int runDecode(int argc, char** argv)
@@ -191,48 +302,55 @@ int runDecode(int argc, char** argv)
         printDecodeUsage(std::cerr);
         return 2;
     }
-
-    bool anyFound = false;
-    bool anyUnreadable = false;
-    for (const auto& file : args->files) {
-        ImageIO::Image image;
-        try {
-            image = ImageIO::load(file);
-        } catch (const std::exception& e) {
-            std::cerr << "barvik decode: " << (file == "-" ? "<stdin>" : file) << ": " << e.what() << "\n";
-            anyUnreadable = true;
-            continue;
-        }
-        const auto format = image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24;
-        // A fresh reader per file: a reused one tries the last successful symbology first, which
-        // would make one file's result depend on the files before it.
-        BarcodeReader reader;
-        configure(reader, *args);
-        std::vector<Result> results;
-        try {
-            if (args->multi) {
-                if (auto found = reader.DecodeMultiple(image.pixels, image.width, image.height, format))
-                    results = std::move(*found);
-            } else if (auto result = reader.Decode(image.pixels, image.width, image.height, format)) {
-                results.push_back(std::move(*result));
-            }
-        } catch (const std::exception& e) {
-            std::cerr << "barvik decode: " << file << ": " << e.what() << "\n";
-            anyUnreadable = true;
-            continue;
-        }
-        for (const auto& result : results) {
-            anyFound = true;
-            if (args->json)
-                std::cout << resultJson(file, result) << "\n";
-            else
-                std::cout << file << ": " << toString(result.barcodeFormat()) << ": " << result.ToString() << "\n";
-        }
+    std::vector<std::string> files;
+    bool anyUnreadable = !expandInputs(args->files, files, std::cerr);
+    if (args->annotateDir) {
+        std::error_code ignored;
+        std::filesystem::create_directories(*args->annotateDir, ignored);
     }
+    if (args->csv)
+        std::cout << csvRow({"file", "format", "text", "bytes", "points"});
+
+    // Workers take files in turn; the outcomes are printed in argument order as they complete,
+    // so the output does not depend on the number of threads.
+    const size_t threadCount =
+        std::min<size_t>(files.size(), args->jobs ? args->jobs : std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::optional<FileOutcome>> outcomes(files.size());
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < files.size();) {
+            FileOutcome outcome = decodeFile(files[i], *args);
+            const std::lock_guard lock(mutex);
+            outcomes[i] = std::move(outcome);
+            ready.notify_one();
+        }
+    };
+    std::vector<std::jthread> workers;
+    for (size_t i = 0; i < threadCount; ++i)
+        workers.emplace_back(work);
+
+    Progress progress(files.size());
+    size_t symbols = 0;
+    for (size_t i = 0; i < files.size(); ++i) {
+        std::unique_lock lock(mutex);
+        ready.wait(lock, [&] { return outcomes[i].has_value(); });
+        const FileOutcome outcome = std::move(*outcomes[i]);
+        outcomes[i].reset();
+        lock.unlock();
+        progress.clear();
+        std::cout << outcome.output << std::flush;
+        std::cerr << outcome.errors;
+        symbols += outcome.symbols;
+        anyUnreadable |= outcome.unreadable;
+        progress.show(i + 1, symbols);
+    }
+    progress.clear();
     std::cout.flush();
     if (anyUnreadable)
         return 2;
-    return anyFound ? 0 : 1;
+    return symbols > 0 ? 0 : 1;
 }
 
 } // namespace Barvik::Cli

@@ -85,4 +85,23 @@ std::string jsonString(std::string_view text)
     return out;
 }
 
+std::string csvRow(const std::vector<std::string>& fields)
+{
+    std::string row;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i)
+            row += ',';
+        const std::string& field = fields[i];
+        if (field.find_first_of(",\"\r\n") == std::string::npos) {
+            row += field;
+            continue;
+        }
+        row += '"';
+        for (char c : field)
+            row += c == '"' ? std::string("\"\"") : std::string(1, c);
+        row += '"';
+    }
+    return row + "\r\n";
+}
+
 } // namespace Barvik::Cli

@@ -11,6 +11,7 @@ void printUsage(std::ostream& out)
 {
     out << "usage: barvik decode [options] FILE...\n"
            "       barvik encode --format FORMAT [options] TEXT\n"
+           "       barvik --version\n"
            "Run 'barvik decode --help' or 'barvik encode --help' for the options.\n";
 }
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv)
         return Barvik::Cli::runDecode(argc - 1, argv + 1);
     if (std::strcmp(argv[1], "encode") == 0)
         return Barvik::Cli::runEncode(argc - 1, argv + 1);
+    if (std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "barvik " << BARVIK_VERSION << "\n";
+        return 0;
+    }
     if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
         printUsage(std::cout);
         return 0;
