@@ -8,6 +8,8 @@
 #include "barvik/oned/MultiFormatOneDReader.h"
 #include "barvik/oned/UPCAReader.h"
 #include "barvik/oned/UPCEReader.h"
+#include "barvik/oned/rss/RSS14Reader.h"
+#include "barvik/oned/rss/expanded/RSSExpandedReader.h"
 #include "barvik/qrcode/QRCodeReader.h"
 
 #include <algorithm>
@@ -78,6 +80,8 @@ constexpr std::array REGISTRY{
     oneD(BarcodeFormat::CODE_39, &code39, 1),
     oneD(BarcodeFormat::CODE_93, &row<OneD::Code93Reader>, 3),
     oneD(BarcodeFormat::CODE_128, &row<OneD::Code128Reader>, 4),
+    oneD(BarcodeFormat::RSS_14, &row<OneD::RSS::RSS14Reader>, 6),
+    oneD(BarcodeFormat::RSS_EXPANDED, &row<OneD::RSS::Expanded::RSSExpandedReader>, 7),
 };
 
 } // namespace

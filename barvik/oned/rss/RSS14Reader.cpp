@@ -1,6 +1,5 @@
 #include "barvik/oned/rss/RSS14Reader.h"
 
-#include "barvik/core/SupportClass.h"
 #include "barvik/oned/RunWindow.h"
 #include "barvik/oned/rss/RSSUtils.h"
 
@@ -42,15 +41,12 @@ void checksumAndSum(std::span<const int> counts, int& portion, int& sum)
 
 } // namespace
 
-std::optional<Result> RSS14Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> RSS14Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    const auto callback =
-        SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
-
-    addOrTally(possibleLeftPairs_, decodePair(row, false, rowNumber, callback));
+    addOrTally(possibleLeftPairs_, decodePair(row, false, rowNumber, settings));
     reversedRow_ = row;
     reversedRow_.reverse();
-    addOrTally(possibleRightPairs_, decodePair(reversedRow_, true, rowNumber, callback));
+    addOrTally(possibleRightPairs_, decodePair(reversedRow_, true, rowNumber, settings));
 
     for (const auto& left : possibleLeftPairs_) {
         if (left.Count <= 1)
@@ -119,7 +115,7 @@ bool RSS14Reader::checkChecksum(const Pair& leftPair, const Pair& rightPair)
 }
 
 std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, bool right, int rowNumber,
-                                            const ResultPointCallback& callback)
+                                            const DecodeSettings& settings)
 {
     const auto startEnd = findFinderPattern(row, right);
     if (!startEnd)
@@ -127,11 +123,11 @@ std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, bool ri
     auto pattern = parseFoundFinderPattern(row, rowNumber, right, *startEnd);
     if (!pattern)
         return std::nullopt;
-    if (callback) {
+    if (settings.resultPointCallback) {
         float center = static_cast<float>((*startEnd)[0] + (*startEnd)[1]) / 2.0f;
         if (right)
             center = static_cast<float>(row.Size() - 1) - center;
-        callback(ResultPoint(center, static_cast<float>(rowNumber)));
+        settings.reportPoint(ResultPoint(center, static_cast<float>(rowNumber)));
     }
     const auto outside = decodeDataCharacter(row, *pattern, true);
     if (!outside)

@@ -18,8 +18,9 @@ public:
     RSS14Reader() = default;
 
     using OneDReader::decode;
-    /// Hint: NEED_RESULT_POINT_CALLBACK (the centre of each finder found).
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    /// Reports the centre of each finder found to the settings' result-point callback.
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
     void reset() override;
 
     const std::vector<Pair>& PossibleLeftPairs() const { return possibleLeftPairs_; }
@@ -31,7 +32,7 @@ public:
 
 private:
     std::optional<Pair> decodePair(const Common::BitArray& row, bool right, int rowNumber,
-                                   const ResultPointCallback& callback);
+                                   const DecodeSettings& settings);
     std::optional<PixelRange> findFinderPattern(const Common::BitArray& row, bool rightFinderPattern);
     std::optional<FinderPattern> parseFoundFinderPattern(const Common::BitArray& row, int rowNumber, bool right,
                                                          const PixelRange& startEnd);

@@ -65,7 +65,7 @@ bool containsAll(const std::vector<ExpandedPair>& haystack, std::span<const Expa
 
 } // namespace
 
-std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints*)
+std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings&)
 {
     // A row of a stacked symbol may begin with an even-numbered pair.
     for (const bool fromEven : {false, true}) {

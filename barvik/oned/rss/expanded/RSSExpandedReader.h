@@ -24,8 +24,9 @@ public:
     RSSExpandedReader() { pairs_.reserve(MAX_PAIRS); }
 
     using OneDReader::decode;
-    /// Reads no hints.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    /// Uses no settings.
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
     void reset() override;
 
     const std::vector<ExpandedPair>& Pairs() const { return pairs_; }
