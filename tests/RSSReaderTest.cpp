@@ -163,3 +163,35 @@ TEST(RSSReaderTest, RSSExpandedRepeatedRowsAreStoredOnce)
         EXPECT_FALSE(reader.decodeRow(stored, rows[static_cast<size_t>(stored)], nullptr));
     EXPECT_EQ(reader.Rows().size(), 1u);
 }
+
+TEST(RSSReaderTest, RSSExpandedFinderSequences)
+{
+    auto pairsOf = [](std::initializer_list<int> finderValues) {
+        std::vector<Expanded::ExpandedPair> pairs;
+        for (int value : finderValues)
+            pairs.push_back({true, {}, DataCharacter{}, FinderPattern(value, {0, 1}, 0, 1, 0)});
+        return pairs;
+    };
+    struct Case {
+        std::vector<Expanded::ExpandedPair> pairs;
+        bool valid;
+        bool complete;
+    };
+    // Finder values: A = 0, B = 1, C = 2, D = 3, E = 4, F = 5.
+    const Case cases[] = {
+        {pairsOf({0}), true, false},
+        {pairsOf({0, 0}), true, true},                    // A A
+        {pairsOf({0, 1, 1}), true, true},                 // A B B
+        {pairsOf({0, 0, 1}), true, false},                // begins A A B B ...
+        {pairsOf({0, 4, 1, 3, 2}), true, true},           // A E B D C
+        {pairsOf({0, 2, 1, 3, 4}), false, false},
+        {pairsOf({1, 1}), false, false},
+        {pairsOf({0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5}), true, true},
+        {pairsOf({0, 0, 1, 1, 2, 3, 3, 4, 4, 5, 5, 5}), false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pairs.size());
+        EXPECT_EQ(Expanded::RSSExpandedReader::isValidSequence(c.pairs), c.valid);
+        EXPECT_EQ(Expanded::RSSExpandedReader::isCompleteSequence(c.pairs), c.complete);
+    }
+}

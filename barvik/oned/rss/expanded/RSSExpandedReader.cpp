@@ -91,7 +91,10 @@ bool RSSExpandedReader::decodeRow2pairs(int rowNumber, const Common::BitArray& r
         pairs_.push_back(std::move(*next));
     if (pairs_.empty())
         return false;
-    if (checkChecksum(pairs_))
+    // The checksum has 211 values, and the search below tries many combinations of stored rows:
+    // on busy images some pass by chance. A symbol also has the complete finder sequence of its
+    // length, which such chance combinations rarely have.
+    if (checkChecksum(pairs_) && isCompleteSequence(pairs_))
         return true;
 
     const bool hadRows = !rows_.empty();
@@ -285,6 +288,17 @@ bool RSSExpandedReader::isValidSequence(std::span<const ExpandedPair> pairs)
     return false;
 }
 
+bool RSSExpandedReader::isCompleteSequence(std::span<const ExpandedPair> pairs)
+{
+    if (pairs.size() < 2 || pairs.size() > FINDER_PATTERN_SEQUENCES.size() + 1)
+        return false;
+    const auto& sequence = FINDER_PATTERN_SEQUENCES[pairs.size() - 2];
+    for (size_t j = 0; j < pairs.size(); ++j)
+        if (pairs[j].Finder.Value != sequence[j])
+            return false;
+    return true;
+}
+
 void RSSExpandedReader::storeRow(int rowNumber)
 {
     // A row whose pairs all appear in one stored row (a repeat of it, or part of it) adds nothing.
@@ -361,7 +375,7 @@ bool RSSExpandedReader::searchRows(std::span<const size_t> order, size_t start, 
         pairs_.insert(pairs_.end(), rowPairs.begin(), rowPairs.end());
         const bool hasRequired = haveRequired || static_cast<int>(i) == requiredPosition;
         if (isValidSequence(pairs_)) {
-            if ((requiredPosition < 0 || hasRequired) && checkChecksum(pairs_))
+            if ((requiredPosition < 0 || hasRequired) && checkChecksum(pairs_) && isCompleteSequence(pairs_))
                 return true;
             if (searchRows(order, i + 1, requiredPosition, hasRequired))
                 return true;

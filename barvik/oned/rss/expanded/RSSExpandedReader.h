@@ -34,6 +34,9 @@ public:
 
     /// Whether the finder values of `pairs` begin one of the valid finder sequences.
     static bool isValidSequence(std::span<const ExpandedPair> pairs);
+    /// Whether the finder values of `pairs` are the whole finder sequence of a symbol of that many
+    /// pairs.
+    static bool isCompleteSequence(std::span<const ExpandedPair> pairs);
     /// Whether the first pair's left character is the checksum of all the other characters.
     static bool checkChecksum(std::span<const ExpandedPair> pairs);
     /// The decoded symbol of a complete pair sequence, or nullopt when its data does not decode.
