@@ -30,3 +30,11 @@ static void BM_OneDMiss(benchmark::State& state)
     Bench::decodeFrame(state, Bench::syntheticFrame(width, height, 11), false, {BarcodeFormat::All_1D});
 }
 BENCHMARK(BM_OneDMiss)->Args({640, 480, 0})->Args({640, 480, 1})->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
+
+static void BM_DecodeITF14(benchmark::State& state) { Bench::decodeImage(state, "itf/itf14-01.png"); }
+BENCHMARK(BM_DecodeITF14)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);

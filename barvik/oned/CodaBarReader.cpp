@@ -1,17 +1,13 @@
 #include "barvik/oned/CodaBarReader.h"
 
-#include "barvik/core/SupportClass.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
 
 namespace Barvik::OneD {
 
-std::optional<Result> CodaBarReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> CodaBarReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    const bool returnStartEnd = SupportClass::GetValue(hints, DecodeHintType::RETURN_CODABAR_START_END, false);
-
     if (!setCounters(row))
         return std::nullopt;
     const int startOffset = findStartPattern();
@@ -52,7 +48,7 @@ std::optional<Result> CodaBarReader::decodeRow(int rowNumber, const Common::BitA
     if (static_cast<int>(decodeRowResult_.size()) <= MIN_CHARACTER_LENGTH)
         return std::nullopt;
 
-    std::string text = returnStartEnd ? decodeRowResult_ : decodeRowResult_.substr(1, decodeRowResult_.size() - 2);
+    std::string text = settings.returnCodabarStartEnd ? decodeRowResult_ : decodeRowResult_.substr(1, decodeRowResult_.size() - 2);
 
     // Positions in the row: the run list starts at its first white pixel.
     int runningCount = runOrigin_;
@@ -63,7 +59,7 @@ std::optional<Result> CodaBarReader::decodeRow(int rowNumber, const Common::BitA
         runningCount += counters_[static_cast<size_t>(i)];
     const float right = static_cast<float>(runningCount);
 
-    return Result(std::move(text), std::nullopt, scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODABAR);
+    return Result(std::move(text), std::nullopt, scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::CODABAR);
 }
 
 bool CodaBarReader::validatePattern(int start) const

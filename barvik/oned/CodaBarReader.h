@@ -36,9 +36,10 @@ public:
     }
 
     using OneDReader::decode;
+    using OneDReader::decodeRow;
     /// One Codabar symbol; the start and stop characters are dropped unless the hints hold
     /// RETURN_CODABAR_START_END = true. Hint: NEED_RESULT_POINT_CALLBACK.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
 private:
     /// Fills the run list from the first white pixel; false when the row has none.

@@ -1,13 +1,11 @@
 #include "barvik/oned/ITFReader.h"
 
-#include "barvik/core/SupportClass.h"
-
 #include <algorithm>
 #include <numeric>
 
 namespace Barvik::OneD {
 
-std::optional<Result> ITFReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> ITFReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
     const auto startRange = decodeStart(row);
     if (!startRange)
@@ -20,17 +18,11 @@ std::optional<Result> ITFReader::decodeRow(int rowNumber, const Common::BitArray
     if (!decodeMiddle(row, (*startRange)[1], (*endRange)[0], text_))
         return std::nullopt;
 
-    const std::vector<int>* allowedLengths = nullptr;
-    if (hints != nullptr) {
-        const auto found = hints->find(DecodeHintType::ALLOWED_LENGTHS);
-        if (found != hints->end())
-            allowedLengths = std::get_if<std::vector<int>>(&found->second);
-    }
-    if (!isAllowedLength(static_cast<int>(text_.size()), allowedLengths))
+    if (!isAllowedLength(static_cast<int>(text_.size()), settings.allowedLengths ? &*settings.allowedLengths : nullptr))
         return std::nullopt;
 
     return Result(text_, std::nullopt,
-                  scanLineEnds(static_cast<float>((*startRange)[1]), static_cast<float>((*endRange)[0]), rowNumber, hints),
+                  scanLineEnds(static_cast<float>((*startRange)[1]), static_cast<float>((*endRange)[0]), rowNumber, settings),
                   BarcodeFormat::ITF);
 }
 

@@ -32,9 +32,10 @@ public:
     ITFReader() { text_.reserve(20); }
 
     using OneDReader::decode;
+    using OneDReader::decodeRow;
     /// One ITF symbol whose length is allowed (ALLOWED_LENGTHS, by default 6 to 14 digits and any
     /// length above 14). Hint: NEED_RESULT_POINT_CALLBACK.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
 private:
     std::optional<PixelRange> decodeStart(const Common::BitArray& row);

@@ -12,7 +12,7 @@ constexpr float MAX_RATIO = 5.0f;
 
 } // namespace
 
-std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
     decodeRowResult_.clear();
     const auto startRange = findStartPattern(row);
@@ -49,7 +49,7 @@ std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray
     const float left = static_cast<float>((*startRange)[0] + (*startRange)[1]) / 2.0f;
     const float right = static_cast<float>(lastStart + nextStart) / 2.0f;
     ByteArray rawBytes(decodeRowResult_.begin(), decodeRowResult_.end());
-    return Result(decodeRowResult_, std::move(rawBytes), scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::MSI);
+    return Result(decodeRowResult_, std::move(rawBytes), scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::MSI);
 }
 
 bool MSIReader::isWideNarrowPair(int wide, int narrow)

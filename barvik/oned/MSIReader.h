@@ -30,9 +30,10 @@ public:
     explicit MSIReader(bool usingCheckDigit) : usingCheckDigit_(usingCheckDigit) { decodeRowResult_.reserve(20); }
 
     using OneDReader::decode;
+    using OneDReader::decodeRow;
     /// One MSI symbol of at least three digits; with a check digit, the last digit must be the
     /// Luhn digit of the others (and stays in the text). Hint: NEED_RESULT_POINT_CALLBACK.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
     /// The Luhn check digit (0-9) of a string of digits.
     static int CalculateChecksumLuhn(std::string_view number);
