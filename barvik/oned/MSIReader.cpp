@@ -9,6 +9,10 @@ namespace {
 // A wide element is 1.5 to 5 times as wide as a narrow one.
 constexpr float MIN_RATIO = 1.5f;
 constexpr float MAX_RATIO = 5.0f;
+// Quiet zone on either side, in narrow widths. Inside a symbol white runs are at most two narrow
+// widths (a wide space), so a guard look-alike within the bars, or a bit pattern spelling the end
+// guard, is not taken for the symbol's edge.
+constexpr int QUIET_ZONE_NARROW_WIDTHS = 5;
 
 } // namespace
 
@@ -67,9 +71,11 @@ std::optional<PixelRange> MSIReader::findStartPattern(const Common::BitArray& ro
         if (!isWideNarrowPair(counters[0], counters[1]))
             return false;
         averageCounterWidth_ = ((counters[0] + counters[1]) << INTEGER_MATH_SHIFT) / 2;
-        // White before the guard for at least half its width, clipped at the row start.
+        // White before the guard, clipped at the row start: half the guard's width, and the quiet
+        // zone (the guard is a wide and a narrow element, three narrow widths).
+        quietZone_ = std::max((x - patternStart) >> 1, QUIET_ZONE_NARROW_WIDTHS * (counters[0] + counters[1]) / 3);
         return toPattern(counters) == START_ENCODING &&
-               row.isRange(std::max(0, patternStart - ((x - patternStart) >> 1)), patternStart, false);
+               row.isRange(std::max(0, patternStart - quietZone_), patternStart, false);
     });
 }
 
@@ -80,9 +86,9 @@ std::optional<PixelRange> MSIReader::findEndPattern(const Common::BitArray& row,
         toPattern(counters) != END_ENCODING)
         return std::nullopt;
     const int x = rowOffset + std::accumulate(counters.begin(), counters.end(), 0);
-    // White after the guard for half its width; a guard ending at (or next to) the row end has
-    // the edge as its quiet zone.
-    const int quietEnd = std::max(x, std::min(row.Size() - 1, x + ((x - rowOffset) >> 1)));
+    // White after the guard for half its width and the quiet zone; a guard ending at (or next
+    // to) the row end has the edge as its quiet zone.
+    const int quietEnd = std::max(x, std::min(row.Size() - 1, x + std::max((x - rowOffset) >> 1, quietZone_)));
     if (!row.isRange(x, quietEnd, false))
         return std::nullopt;
     return PixelRange{rowOffset, x};

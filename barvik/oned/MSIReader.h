@@ -52,6 +52,7 @@ private:
     std::string decodeRowResult_;
     std::array<int, 8> counters_{};
     int averageCounterWidth_ = 0; // scaled by 256
+    int quietZone_ = 0;           // pixels of white needed on either side, measured on the start guard
 };
 
 } // namespace Barvik::OneD
