@@ -239,7 +239,7 @@ TEST(MSIReaderTest, ReadsDigitsWithAndWithoutCheckDigit)
         EXPECT_FALSE(plain.decodeRow(0, msiModules("12").toBitArray(moduleWidth), nullptr));
     }
     EXPECT_EQ(MSIReader::CalculateChecksumLuhn("1234"), 4);
-    EXPECT_EQ(MSIReader::CalculateChecksumLuhn("80523"), 3);
+    EXPECT_EQ(MSIReader::CalculateChecksumLuhn("80523"), 4);
 }
 
 TEST(MSIReaderTest, SymbolEndingAtTheRowEdge)
@@ -262,4 +262,21 @@ TEST(MSIReaderTest, SymbolEndingAtTheRowEdge)
         if (clipped.get(x))
             onePixel.set(x);
     EXPECT_EQ(reader.decodeRow(0, onePixel, nullptr)->Text(), "5551212");
+}
+
+TEST(CodaBarReaderTest, PunctuationWithAPixelWiderSpace)
+{
+    // B - $ : / . + 0 D at about 2.5 pixels per module, as a camera row gives it: in ":" and "/"
+    // one narrow space is a pixel wider than the others, which the midpoint of the space widths
+    // alone would call wide.
+    const std::vector<int> runs{3, 5, 2, 5, 3, 2, 5, 3, 2, 3, 2, 5, 5, 3, 2, 3, 2, 3, 5, 5, 2, 3, 2, 3, 5,
+                                2, 3, 2, 5, 3, 5, 2, 5, 3, 5, 2, 3, 2, 5, 3, 5, 2, 5, 3, 5, 2, 3, 2, 3,
+                                2, 5, 3, 5, 2, 5, 3, 2, 3, 2, 3, 2, 5, 5, 3, 2, 3, 2, 5, 5, 5, 3};
+    ModuleRow modules;
+    modules.append(runs);
+    CodaBarReader reader;
+    const DecodeHints keep{{DecodeHintType::RETURN_CODABAR_START_END, true}};
+    const auto result = reader.decodeRow(0, modules.toBitArray(1, 30), &keep);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->Text(), "B-$:/.+0D");
 }

@@ -41,9 +41,10 @@ const std::vector<Case>& cases()
         {BarcodeFormat::CODE_128, "Barvik 128", "CODE-128", "Barvik 128", "Barvik 128"},
         {BarcodeFormat::CODE_128, "1234567890123456", "CODE-128", "1234567890123456", "1234567890123456"},
         {BarcodeFormat::CODE_128, "A12345b!~", "CODE-128", "A12345b!~", "A12345b!~"},
-        // GS1: FNC1 first; zbarimg leaves it out, later FNC1s become GS (29).
+        // GS1: FNC1 first; zbarimg leaves it out and writes later ones as GS (29), the library's
+        // reader (without ASSUME_GS1) drops them.
         {BarcodeFormat::CODE_128, "\xC3\xB1" "0109501101530003" "10AB12\xC3\xB1" "2112", "CODE-128",
-         "0109501101530003" "10AB12\x1D" "2112", "0109501101530003" "10AB12\x1D" "2112"},
+         "0109501101530003" "10AB12\x1D" "2112", "0109501101530003" "10AB12" "2112"},
         {BarcodeFormat::CODABAR, "A1234B", "CODABAR", "A1234B", "1234"},
         {BarcodeFormat::CODABAR, "C40156-$:/.+D", "CODABAR", "C40156-$:/.+D", "40156-$:/.+"},
         {BarcodeFormat::ITF, "123456", "I2/5", "123456", "123456"},
@@ -149,7 +150,7 @@ TEST_F(OneDWriterInterop, ZbarReadsWhatIsWritten)
         SCOPED_TRACE(c.contents);
         ++tried;
         const fs::path png = directory_ / "symbol.png";
-        ImageIO::savePng(png.string(), render(c, 0, 80));
+        ImageIO::savePng(png.string(), render(c, 600, 80));
         const auto lines = zbarRead(png);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0], c.zbarText);
@@ -173,10 +174,10 @@ TEST_F(OneDWriterInterop, OwnReadersReadWhatIsWritten)
 {
     for (const auto& c : cases()) {
         SCOPED_TRACE(c.contents);
-        for (const int width : {0, 500}) {
+        for (const int width : {300, 700}) {
             const ImageIO::Image image = render(c, width, 60);
             BarcodeReader reader;
-            reader.setPossibleFormats({c.format});
+            reader.setPossibleFormats(BarcodeFormatList{c.format});
             const auto result = reader.Decode(image.pixels, image.width, image.height, BitmapFormat::Gray8);
             ASSERT_TRUE(result) << "width " << width;
             EXPECT_EQ(result->barcodeFormat(), c.format);

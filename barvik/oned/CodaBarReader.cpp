@@ -174,15 +174,24 @@ int CodaBarReader::toNarrowWidePattern(int position) const
     }
     const int thresholdSpace = (minSpace + maxSpace) / 2;
 
-    int pattern = 0;
-    for (int i = 0; i < 7; ++i) {
-        const int threshold = (i & 1) == 0 ? thresholdBar : thresholdSpace;
-        pattern <<= 1;
-        if (counters_[static_cast<size_t>(position + i)] > threshold)
-            pattern |= 1;
-    }
-    const auto found = std::find(CHARACTER_ENCODINGS.begin(), CHARACTER_ENCODINGS.end(), pattern);
-    return found == CHARACTER_ENCODINGS.end() ? -1 : static_cast<int>(found - CHARACTER_ENCODINGS.begin());
+    const auto lookUp = [&](int spaceThreshold) {
+        int pattern = 0;
+        for (int i = 0; i < 7; ++i) {
+            const int threshold = (i & 1) == 0 ? thresholdBar : spaceThreshold;
+            pattern <<= 1;
+            if (counters_[static_cast<size_t>(position + i)] > threshold)
+                pattern |= 1;
+        }
+        const auto found = std::find(CHARACTER_ENCODINGS.begin(), CHARACTER_ENCODINGS.end(), pattern);
+        return found == CHARACTER_ENCODINGS.end() ? -1 : static_cast<int>(found - CHARACTER_ENCODINGS.begin());
+    };
+    const int character = lookUp(thresholdSpace);
+    // The characters / : . + have only narrow spaces, and the midpoint of their widths splits
+    // them as soon as one is a pixel wider. Every character has a wide bar, so when no space
+    // reaches the bars' threshold all of them are narrow.
+    if (character < 0 && maxSpace <= thresholdBar)
+        return lookUp(maxSpace);
+    return character;
 }
 
 } // namespace Barvik::OneD
