@@ -222,8 +222,8 @@ TEST_F(EncodeCommandTest, WritesLinearFormatsThatReadBack)
         // EAN/UPC's default margin of 3 modules is less than the reader wants after the end
         // guard; a wider one reads.
         {"EAN_8", {"--margin", "14"}, "9638507", "96385074"},
-        {"EAN_13", {"--no-text"}, "590123412345", "5901234123457"},
-        {"UPC_A", {"--width", "400"}, "03600029145", "036000291452"},
+        {"EAN_13", {"--no-text", "--margin", "14"}, "590123412345", "5901234123457"},
+        {"UPC_A", {"--width", "400", "--margin", "14"}, "03600029145", "036000291452"},
         {"CODE_39", {"--height", "50"}, "BARVIK 39", "BARVIK 39"},
         {"CODE_128", {"--force-codeset-b"}, "123456", "123456"},
         {"CODE_128", {"--margin", "20"}, "Barvik 128", "Barvik 128"},

@@ -1,6 +1,6 @@
 // Codabar, ITF and MSI images made by tests/images/make_images.py from tests/images/<set>/set.tsv.
-// Minimums are correct reads per category with default options / with try-harder, set a little
-// below what the readers achieved when they were calibrated; no wrong text is tolerated.
+// Minimums are correct reads per category with default options / with try-harder, set to what
+// the readers achieved when they were calibrated (the sets are small); no wrong text is tolerated.
 
 #include "ImageSetRunner.h"
 
@@ -14,13 +14,13 @@ TEST(CodaBarImages, ReadsImageSet)
                                {"clean", 4, 4},
                                {"rotated", 2, 4}, // 90/270 degrees need try-harder
                                {"upside_down", 2, 2},
-                               {"lowcontrast", 0, 0},
-                               {"noisy", 0, 0},
-                               {"inverted", 0, 0},
-                               {"small", 0, 0},
-                               {"blurred", 0, 0},
-                               {"cluttered", 0, 0},
-                               {"perspective", 0, 0},
+                               {"lowcontrast", 2, 2},
+                               {"noisy", 2, 2},
+                               {"inverted", 2, 2},
+                               {"small", 1, 2},
+                               {"blurred", 1, 1},
+                               {"cluttered", 2, 2},
+                               {"perspective", 2, 2},
                            });
 }
 
@@ -28,16 +28,16 @@ TEST(ITFImages, ReadsImageSet)
 {
     runImageSet("itf", {
                            {"clean", 4, 4},
-                           {"itf14", 0, 0},
+                           {"itf14", 4, 4},
                            {"rotated", 2, 4},
                            {"upside_down", 2, 2},
-                           {"lowcontrast", 0, 0},
-                           {"noisy", 0, 0},
-                           {"inverted", 0, 0},
-                           {"small", 0, 0},
-                           {"blurred", 0, 0},
-                           {"cluttered", 0, 0},
-                           {"perspective", 0, 0},
+                           {"lowcontrast", 1, 1},
+                           {"noisy", 2, 2},
+                           {"inverted", 2, 2},
+                           {"small", 2, 2},
+                           {"blurred", 1, 1},
+                           {"cluttered", 2, 2},
+                           {"perspective", 2, 2},
                        });
 }
 
@@ -49,13 +49,13 @@ TEST(MSIImages, ReadsImageSet)
                     {"clean", 4, 4},
                     {"rotated", 2, 4},
                     {"upside_down", 2, 2},
-                    {"lowcontrast", 0, 0},
-                    {"noisy", 0, 0},
-                    {"inverted", 0, 0},
-                    {"small", 0, 0},
-                    {"blurred", 0, 0},
-                    {"cluttered", 0, 0},
-                    {"perspective", 0, 0},
+                    {"lowcontrast", 2, 2},
+                    {"noisy", 2, 2},
+                    {"inverted", 2, 2},
+                    {"small", 2, 2},
+                    {"blurred", 1, 1},
+                    {"cluttered", 2, 2},
+                    {"perspective", 1, 1},
                 },
                 {.formats = {Barvik::BarcodeFormat::MSI}});
 }

@@ -45,8 +45,8 @@ const std::vector<Case>& cases()
         // reader (without ASSUME_GS1) drops them.
         {BarcodeFormat::CODE_128, "\xC3\xB1" "0109501101530003" "10AB12\xC3\xB1" "2112", "CODE-128",
          "0109501101530003" "10AB12\x1D" "2112", "0109501101530003" "10AB12" "2112"},
-        {BarcodeFormat::CODABAR, "A1234B", "CODABAR", "A1234B", "1234"},
-        {BarcodeFormat::CODABAR, "C40156-$:/.+D", "CODABAR", "C40156-$:/.+D", "40156-$:/.+"},
+        {BarcodeFormat::CODABAR, "A1234B", "Codabar", "A1234B", "1234"},
+        {BarcodeFormat::CODABAR, "C40156-$:/.+D", "Codabar", "C40156-$:/.+D", "40156-$:/.+"},
         {BarcodeFormat::ITF, "123456", "I2/5", "123456", "123456"},
         {BarcodeFormat::ITF, "15400141288763", "I2/5", "15400141288763", "15400141288763"},
         {BarcodeFormat::EAN_8, "9638507", "EAN-8", "96385074", "96385074"},
@@ -61,12 +61,15 @@ const std::vector<Case>& cases()
     return table;
 }
 
+// Quiet zones of 7 modules on either side: EAN/UPC's default of 3 modules in all is less than
+// the library's reader wants after the end guard.
 ImageIO::Image render(const Case& c, int width, int height)
 {
     BarcodeWriter writer;
     writer.setFormat(c.format);
     writer.Options()->setWidth(width);
     writer.Options()->setHeight(height);
+    writer.Options()->setMargin(14);
     const Rendering::PixelData pixels = writer.Write(c.contents);
     ImageIO::Image image;
     image.width = pixels.Width();
