@@ -1,5 +1,7 @@
 #include "barvik/core/WriterRegistry.h"
 
+#include "barvik/datamatrix/DataMatrixWriter.h"
+#include "barvik/datamatrix/DatamatrixEncodingOptions.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 
@@ -24,6 +26,9 @@ std::shared_ptr<IEncodingOptions> options()
 constexpr std::array QR_CODE_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
                                    EncodeHintType::DISABLE_ECI};
 
+constexpr std::array DATA_MATRIX_HINTS{EncodeHintType::DATA_MATRIX_SHAPE, EncodeHintType::MIN_SIZE,
+                                       EncodeHintType::MAX_SIZE, EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION};
+
 std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
 {
     using QrCode::Internal::ErrorCorrectionLevel;
@@ -39,6 +44,8 @@ std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
 constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::QR_CODE, &writer<QrCode::QRCodeWriter>, &options<QrCode::QrCodeEncodingOptions>,
                        QR_CODE_HINTS, &qrCodeLevel},
+    WriterRegistration{BarcodeFormat::DATA_MATRIX, &writer<Datamatrix::DataMatrixWriter>,
+                       &options<Datamatrix::DatamatrixEncodingOptions>, DATA_MATRIX_HINTS, nullptr},
 };
 
 } // namespace
