@@ -2,9 +2,28 @@
 
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/DecodeSettings.h"
+#include "barvik/common/detector/WhiteRectangleDetector.h"
+#include "barvik/datamatrix/detector/CandidateRegions.h"
 #include "barvik/datamatrix/detector/Detector.h"
 
+#include "barvik/datamatrix/decoder/Version.h"
+
+#include <algorithm>
+#include <cstdlib>
+
 namespace Barvik::Datamatrix {
+
+namespace {
+
+// Patches of the image tried as symbol positions when the centre holds none.
+constexpr int MAX_REGIONS = 8;
+constexpr int MAX_REGIONS_TRY_HARDER = 24;
+// Starting square for the outline search inside a patch.
+constexpr int MIN_INIT_SIZE = 4;
+// How far (in modules) the sizes tried around a measured one may lie.
+constexpr int NEIGHBOUR_RANGE = 4;
+
+} // namespace
 
 std::optional<Result> DataMatrixReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
@@ -42,13 +61,88 @@ std::optional<Result> DataMatrixReader::decode(BinaryBitmap& image, const Decode
 }
 
 std::optional<Common::DecoderResult> DataMatrixReader::detectAndDecode(const Common::BitMatrix& blackMatrix,
-                                                                       bool /*tryHarder*/, ResultPoints& points) const
+                                                                       bool tryHarder, ResultPoints& points) const
 {
     const Internal::Detector detector(blackMatrix);
-    if (const auto detectorResult = detector.detect()) {
-        if (auto decoderResult = decoder_.decode(detectorResult->Bits())) {
-            points = detectorResult->Points();
-            return decoderResult;
+    const auto decodeDetected = [&](const std::optional<Common::DetectorResult>& detected) {
+        std::optional<Common::DecoderResult> decoded;
+        if (detected && (decoded = decoder_.decode(detected->Bits())))
+            points = detected->Points();
+        return decoded;
+    };
+    if (auto decoded = decodeDetected(detector.detect()))
+        return decoded;
+
+    // The outline search from the image centre finds only a symbol that covers the centre, and
+    // the side ratio can mistake a rectangle for a square. Other starting points and the other
+    // shape run only after that found nothing, so every result it gives stays the same.
+    const auto fromOutline = [&](const std::optional<Common::Detector::WhiteRectangleDetector>& outline) {
+        std::optional<Common::DecoderResult> decoded;
+        if (!outline)
+            return decoded;
+        const auto corners = outline->detect();
+        if (!corners)
+            return decoded;
+        const auto& [a, b, c, d] = *corners;
+        const auto detected = detector.detectFromCorners(a, b, c, d);
+        if ((decoded = decodeDetected(detected)))
+            return decoded;
+        if ((decoded = decodeDetected(detector.detectFromCorners(a, b, c, d, true))))
+            return decoded;
+        if (detected)
+            decoded = decodeNeighbouringSizes(detector, *detected, *corners, points);
+        return decoded;
+    };
+    if (auto decoded = fromOutline(Common::Detector::WhiteRectangleDetector::Create(blackMatrix)))
+        return decoded;
+    for (const Internal::CandidateRegion& region :
+         Internal::findCandidateRegions(blackMatrix, tryHarder ? MAX_REGIONS_TRY_HARDER : MAX_REGIONS)) {
+        const int initSize = std::max(MIN_INIT_SIZE, std::min(region.width, region.height) / 4);
+        if (auto decoded = fromOutline(Common::Detector::WhiteRectangleDetector::Create(
+                blackMatrix, initSize, region.centerX, region.centerY)))
+            return decoded;
+    }
+    return std::nullopt;
+}
+
+// Transitions miscount the modules of a tilted or blurred edge by a few; the symbol sizes next to
+// the measured one are tried on the same corners.
+std::optional<Common::DecoderResult> DataMatrixReader::decodeNeighbouringSizes(const Internal::Detector& detector,
+                                                                               const Common::DetectorResult& detected,
+                                                                               const std::array<ResultPoint, 4>& outline,
+                                                                               ResultPoints& points) const
+{
+    const ResultPoints& found = detected.Points();
+    if (found.size() != 4 || !found[0] || !found[1] || !found[2] || !found[3])
+        return std::nullopt;
+    // The outline corners (the outer edge of the symbol) in the orientation the finder edges gave:
+    // the one nearest each found corner.
+    std::array<ResultPoint, 4> corners;
+    std::array<bool, 4> used{};
+    for (size_t i = 0; i < 4; ++i) {
+        size_t best = 4;
+        for (size_t j = 0; j < 4; ++j)
+            if (!used[j] && (best == 4 || ResultPoint::distance(outline[j], *found[i])
+                                              < ResultPoint::distance(outline[best], *found[i])))
+                best = j;
+        used[best] = true;
+        corners[i] = outline[best];
+    }
+    const int columns = detected.Bits().Width();
+    const int rows = detected.Bits().Height();
+    for (const Internal::Version& version : Internal::Version::versions()) {
+        const int versionColumns = version.getSymbolSizeColumns();
+        const int versionRows = version.getSymbolSizeRows();
+        if (std::abs(versionColumns - columns) > NEIGHBOUR_RANGE
+            || std::abs(versionRows - rows) > NEIGHBOUR_RANGE)
+            continue;
+        const auto sampled = detector.sampleWithOuterCorners(corners[0], corners[1], corners[2], corners[3],
+                                                             versionColumns, versionRows);
+        if (!sampled)
+            continue;
+        if (auto decoded = decoder_.decode(sampled->Bits())) {
+            points = sampled->Points();
+            return decoded;
         }
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/Reader.h"
 #include "barvik/datamatrix/decoder/Decoder.h"
+#include "barvik/datamatrix/detector/Detector.h"
 
 #include <optional>
 
@@ -28,6 +29,11 @@ public:
 private:
     std::optional<Common::DecoderResult> detectAndDecode(const Common::BitMatrix& blackMatrix, bool tryHarder,
                                                          ResultPoints& points) const;
+
+    std::optional<Common::DecoderResult> decodeNeighbouringSizes(const Internal::Detector& detector,
+                                                                 const Common::DetectorResult& detected,
+                                                                 const std::array<ResultPoint, 4>& outline,
+                                                                 ResultPoints& points) const;
 
     Internal::Decoder decoder_;
 };

@@ -62,7 +62,7 @@ std::optional<Common::DetectorResult> Detector::detect() const
 std::optional<Common::DetectorResult> Detector::detectFromCorners(const ResultPoint& pointA,
                                                                   const ResultPoint& pointB,
                                                                   const ResultPoint& pointC,
-                                                                  const ResultPoint& pointD) const
+                                                                  const ResultPoint& pointD, bool otherShape) const
 {
     // The two sides with the fewest transitions are the solid finder edges.
     std::array<ResultPointsAndTransitions, 4> transitions{transitionsBetween(pointA, pointB),
@@ -130,7 +130,20 @@ std::optional<Common::DetectorResult> Detector::detectFromCorners(const ResultPo
 
     std::optional<Common::BitMatrix> bits;
     ResultPoint correctedTopRight;
-    if (4 * dimensionTop >= 7 * dimensionRight || 4 * dimensionRight >= 7 * dimensionTop) {
+    const bool rectangular = 4 * dimensionTop >= 7 * dimensionRight || 4 * dimensionRight >= 7 * dimensionTop;
+    if (otherShape) {
+        correctedTopRight = rectangular ? correctTopRight(bottomLeftCorner, bottomRight, topLeft, topRight,
+                                                          std::min(dimensionRight, dimensionTop))
+                                              .value_or(topRight)
+                                        : correctTopRightRectangular(bottomLeftCorner, bottomRight, topLeft, topRight,
+                                                                     dimensionTop, dimensionRight)
+                                              .value_or(topRight);
+        int columns = makeEven(transitionsBetween(topLeft, correctedTopRight).Transitions);
+        int rows = makeEven(transitionsBetween(bottomRight, correctedTopRight).Transitions);
+        if (rectangular)
+            columns = rows = makeEven(std::max(columns, rows) + 1);
+        bits = sampleGrid(*image_, topLeft, bottomLeftCorner, bottomRight, correctedTopRight, columns, rows);
+    } else if (rectangular) {
         correctedTopRight = correctTopRightRectangular(bottomLeftCorner, bottomRight, topLeft, topRight,
                                                        dimensionTop, dimensionRight)
                                 .value_or(topRight);
@@ -151,6 +164,23 @@ std::optional<Common::DetectorResult> Detector::detectFromCorners(const ResultPo
     if (!bits)
         return std::nullopt;
     return Common::DetectorResult(std::move(*bits), {topLeft, bottomLeftCorner, bottomRight, correctedTopRight});
+}
+
+std::optional<Common::DetectorResult> Detector::sampleWithOuterCorners(const ResultPoint& topLeft,
+                                                                       const ResultPoint& bottomLeft,
+                                                                       const ResultPoint& bottomRight,
+                                                                       const ResultPoint& topRight, int columns,
+                                                                       int rows) const
+{
+    const float dx = static_cast<float>(columns);
+    const float dy = static_cast<float>(rows);
+    auto bits = Common::GridSampler::Instance().sampleGrid(*image_, columns, rows, 0.0f, 0.0f, dx, 0.0f, dx, dy, 0.0f,
+                                                           dy, topLeft.X(), topLeft.Y(), topRight.X(), topRight.Y(),
+                                                           bottomRight.X(), bottomRight.Y(), bottomLeft.X(),
+                                                           bottomLeft.Y());
+    if (!bits)
+        return std::nullopt;
+    return Common::DetectorResult(std::move(*bits), {topLeft, bottomLeft, bottomRight, topRight});
 }
 
 bool Detector::isValid(const ResultPoint& p) const

@@ -22,10 +22,19 @@ public:
     std::optional<Common::DetectorResult> detect() const;
 
     /// The same detection from the four outline corners (two on each diagonal, as the rectangle
-    /// search returns them); alternative outline searches share it.
+    /// search returns them); alternative outline searches share it. With `otherShape`, the grid is
+    /// sampled as the shape (square or rectangular) that the side ratio did not suggest: a
+    /// rectangle whose top-right corner was found a module low can look square.
     std::optional<Common::DetectorResult> detectFromCorners(const ResultPoint& pointA, const ResultPoint& pointB,
-                                                            const ResultPoint& pointC,
-                                                            const ResultPoint& pointD) const;
+                                                            const ResultPoint& pointC, const ResultPoint& pointD,
+                                                            bool otherShape = false) const;
+
+    /// Samples a `columns` x `rows` grid whose outer corners are the given points.
+    std::optional<Common::DetectorResult> sampleWithOuterCorners(const ResultPoint& topLeft,
+                                                                 const ResultPoint& bottomLeft,
+                                                                 const ResultPoint& bottomRight,
+                                                                 const ResultPoint& topRight, int columns,
+                                                                 int rows) const;
 
     struct ResultPointsAndTransitions {
         ResultPoint From;
