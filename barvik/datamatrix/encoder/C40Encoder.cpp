@@ -37,8 +37,12 @@ void C40Encoder::encode(EncoderContext& context) const
             // Avoid a lone value in the last pair of codewords where it cannot be finished.
             if (buffer.size() % 3 == 2 && available != 2)
                 backtrackOneCharacter();
-            // A buffer of length 3k + 1 is never empty, so this never steps before the segment.
-            while (buffer.size() % 3 == 1 && (charSizes.back() > 3 || available != 1))
+            // A lone last value is only left for ASCII when the character fits the one codeword
+            // left; a character beyond ASCII needs two. A buffer of length 3k + 1 is never
+            // empty, so this never steps before the segment.
+            while (buffer.size() % 3 == 1
+                   && (charSizes.back() > 3 || available != 1
+                       || HighLevelEncoder::isExtendedASCII(context.Message()[static_cast<size_t>(context.pos) - 1])))
                 backtrackOneCharacter();
             break;
         }
