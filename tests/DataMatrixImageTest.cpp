@@ -14,7 +14,7 @@ TEST(DataMatrixImages, ReadsImageSet)
                 {
                     {"clean", 4, 4},
                     {"sizes", 6, 6},       // 144 x 144 at 3 px per module needs a better corner estimate
-                    {"rectangular", 2, 2}, // 8 x 32 looks square to the side ratio and is sampled wrong
+                    {"rectangular", 3, 3},
                     {"gs1", 1, 1},
                     {"rotated", 4, 4},
                     {"perspective", 2, 2},
@@ -22,9 +22,9 @@ TEST(DataMatrixImages, ReadsImageSet)
                     {"noisy", 2, 2},
                     {"lowcontrast", 1, 1},
                     {"inverted", 1, 1},
-                    {"small", 0, 0},       // 2 px modules: the outline corners miss by a module
+                    {"small", 1, 1},       // at 1.7 px per module the outline corners miss by a module
                     {"cluttered", 2, 2},
-                    {"dmtxwrite", 7, 7},
+                    {"dmtxwrite", 8, 8},
                 },
                 {.formats = {Barvik::BarcodeFormat::DATA_MATRIX}});
 }

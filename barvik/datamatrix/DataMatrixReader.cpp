@@ -22,6 +22,8 @@ constexpr int MAX_REGIONS_TRY_HARDER = 24;
 constexpr int MIN_INIT_SIZE = 4;
 // How far (in modules) the sizes tried around a measured one may lie.
 constexpr int NEIGHBOUR_RANGE = 4;
+// Pixels between an outline point and the outer edge of the symbol.
+constexpr float OUTER_EDGE_OFFSET = 1.5f;
 
 } // namespace
 
@@ -128,21 +130,49 @@ std::optional<Common::DecoderResult> DataMatrixReader::decodeNeighbouringSizes(c
         used[best] = true;
         corners[i] = outline[best];
     }
+    // The outline points are dark pixels moved a pixel inwards; the outer edge of the symbol lies
+    // about one and a half pixels further out on each axis.
+    float centerX = 0.0f;
+    float centerY = 0.0f;
+    for (const ResultPoint& corner : corners) {
+        centerX += corner.X() / 4.0f;
+        centerY += corner.Y() / 4.0f;
+    }
+    for (ResultPoint& corner : corners)
+        corner = ResultPoint(corner.X() + (corner.X() < centerX ? -OUTER_EDGE_OFFSET : OUTER_EDGE_OFFSET),
+                             corner.Y() + (corner.Y() < centerY ? -OUTER_EDGE_OFFSET : OUTER_EDGE_OFFSET));
+    // The top-right module is light, so the outline search may stop a module short of that
+    // corner; completing the parallelogram of the other three puts it back (without perspective).
+    const ResultPoint completed(corners[0].X() + corners[2].X() - corners[1].X(),
+                                corners[0].Y() + corners[2].Y() - corners[1].Y());
+    const ResultPoint outlineTopRight = corners[3];
+    corners[3] = completed;
+    const float outlineWidth = ResultPoint::distance(corners[0], corners[3]);
+    const float outlineHeight = ResultPoint::distance(corners[0], corners[1]);
+    const float outlineRatio = outlineHeight > 0.0f ? outlineWidth / outlineHeight : 0.0f;
     const int columns = detected.Bits().Width();
     const int rows = detected.Bits().Height();
     for (const Internal::Version& version : Internal::Version::versions()) {
         const int versionColumns = version.getSymbolSizeColumns();
         const int versionRows = version.getSymbolSizeRows();
-        if (std::abs(versionColumns - columns) > NEIGHBOUR_RANGE
-            || std::abs(versionRows - rows) > NEIGHBOUR_RANGE)
+        // The clock edges of a rectangle are easily miscounted; rectangles are tried when the
+        // outline has about their side ratio.
+        const bool near = std::abs(versionColumns - columns) <= NEIGHBOUR_RANGE
+                          && std::abs(versionRows - rows) <= NEIGHBOUR_RANGE;
+        const float versionRatio = static_cast<float>(versionColumns) / static_cast<float>(versionRows);
+        const bool rectangleOfThisShape = versionRows < versionColumns && outlineRatio > 0.8f * versionRatio
+                                          && outlineRatio < 1.25f * versionRatio;
+        if (!near && !rectangleOfThisShape)
             continue;
-        const auto sampled = detector.sampleWithOuterCorners(corners[0], corners[1], corners[2], corners[3],
-                                                             versionColumns, versionRows);
-        if (!sampled)
-            continue;
-        if (auto decoded = decoder_.decode(sampled->Bits())) {
-            points = sampled->Points();
-            return decoded;
+        for (const ResultPoint& topRight : {outlineTopRight, completed}) {
+            const auto sampled = detector.sampleWithOuterCorners(corners[0], corners[1], corners[2], topRight,
+                                                                 versionColumns, versionRows);
+            if (!sampled)
+                continue;
+            if (auto decoded = decoder_.decode(sampled->Bits())) {
+                points = sampled->Points();
+                return decoded;
+            }
         }
     }
     return std::nullopt;
