@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 namespace Barvik::Datamatrix::Internal {
@@ -189,78 +190,70 @@ bool Detector::isValid(const ResultPoint& p) const
            && p.Y() < static_cast<float>(image_->Height());
 }
 
-// The rectangle search finds the corner of the dark module next to the white top-right one; the
-// candidates are projected one module further out along the top and right edges.
+// The rectangle search finds the corner of the dark module next to the white top-right one; two
+// candidates are projected one module further out, along the top edge (a module being the bottom
+// width over `modulesAcross`) and along the right edge (the left height over `modulesDown`).
+std::optional<std::array<ResultPoint, 2>> Detector::topRightCandidates(const ResultPoint& bottomLeft,
+                                                                       const ResultPoint& bottomRight,
+                                                                       const ResultPoint& topLeft,
+                                                                       const ResultPoint& topRight,
+                                                                       int modulesAcross, int modulesDown) const
+{
+    const auto bottomWidth = roundedDistance(bottomLeft, bottomRight);
+    const auto leftHeight = roundedDistance(bottomLeft, topLeft);
+    const auto topWidth = roundedDistance(topLeft, topRight);
+    const auto rightHeight = roundedDistance(bottomRight, topRight);
+    if (!bottomWidth || !leftHeight || !topWidth || !rightHeight || *topWidth == 0 || *rightHeight == 0)
+        return std::nullopt;
+    const auto project = [&](const ResultPoint& from, int length, int modules, int norm) {
+        const float corr = static_cast<float>(length) / static_cast<float>(modules);
+        const float cos = (topRight.X() - from.X()) / static_cast<float>(norm);
+        const float sin = (topRight.Y() - from.Y()) / static_cast<float>(norm);
+        return ResultPoint(topRight.X() + corr * cos, topRight.Y() + corr * sin);
+    };
+    return std::array<ResultPoint, 2>{project(topLeft, *bottomWidth, modulesAcross, *topWidth),
+                                      project(bottomRight, *leftHeight, modulesDown, *rightHeight)};
+}
+
+// The candidate whose module counts fit best (the first on a tie); an invalid one only when the
+// other is invalid too.
+std::optional<ResultPoint> Detector::chooseCandidate(const std::array<ResultPoint, 2>& candidates,
+                                                     const std::function<int(const ResultPoint&)>& misfit) const
+{
+    const auto& [c1, c2] = candidates;
+    if (!isValid(c1))
+        return isValid(c2) ? std::optional(c2) : std::nullopt;
+    if (!isValid(c2))
+        return c1;
+    return misfit(c1) <= misfit(c2) ? c1 : c2;
+}
+
 std::optional<ResultPoint> Detector::correctTopRightRectangular(const ResultPoint& bottomLeft,
                                                                 const ResultPoint& bottomRight,
                                                                 const ResultPoint& topLeft,
                                                                 const ResultPoint& topRight, int dimensionTop,
                                                                 int dimensionRight) const
 {
-    const auto bottomWidth = roundedDistance(bottomLeft, bottomRight);
-    const auto leftHeight = roundedDistance(bottomLeft, topLeft);
-    const auto topWidth = roundedDistance(topLeft, topRight);
-    const auto rightHeight = roundedDistance(bottomRight, topRight);
-    if (!bottomWidth || !leftHeight || !topWidth || !rightHeight || *topWidth == 0 || *rightHeight == 0)
+    const auto candidates =
+        topRightCandidates(bottomLeft, bottomRight, topLeft, topRight, dimensionTop, dimensionRight);
+    if (!candidates)
         return std::nullopt;
-
-    float corr = static_cast<float>(*bottomWidth) / static_cast<float>(dimensionTop);
-    float norm = static_cast<float>(*topWidth);
-    const float cos1 = (topRight.X() - topLeft.X()) / norm;
-    const float sin1 = (topRight.Y() - topLeft.Y()) / norm;
-    const ResultPoint c1(topRight.X() + corr * cos1, topRight.Y() + corr * sin1);
-
-    corr = static_cast<float>(*leftHeight) / static_cast<float>(dimensionRight);
-    norm = static_cast<float>(*rightHeight);
-    const float cos2 = (topRight.X() - bottomRight.X()) / norm;
-    const float sin2 = (topRight.Y() - bottomRight.Y()) / norm;
-    const ResultPoint c2(topRight.X() + corr * cos2, topRight.Y() + corr * sin2);
-
-    if (!isValid(c1))
-        return isValid(c2) ? std::optional(c2) : std::nullopt;
-    if (!isValid(c2))
-        return c1;
-
-    const int l1 = std::abs(dimensionTop - transitionsBetween(topLeft, c1).Transitions)
-                   + std::abs(dimensionRight - transitionsBetween(bottomRight, c1).Transitions);
-    const int l2 = std::abs(dimensionTop - transitionsBetween(topLeft, c2).Transitions)
-                   + std::abs(dimensionRight - transitionsBetween(bottomRight, c2).Transitions);
-    return l1 <= l2 ? c1 : c2;
+    return chooseCandidate(*candidates, [&](const ResultPoint& c) {
+        return std::abs(dimensionTop - transitionsBetween(topLeft, c).Transitions)
+               + std::abs(dimensionRight - transitionsBetween(bottomRight, c).Transitions);
+    });
 }
 
 std::optional<ResultPoint> Detector::correctTopRight(const ResultPoint& bottomLeft, const ResultPoint& bottomRight,
                                                      const ResultPoint& topLeft, const ResultPoint& topRight,
                                                      int dimension) const
 {
-    const auto bottomWidth = roundedDistance(bottomLeft, bottomRight);
-    const auto leftHeight = roundedDistance(bottomLeft, topLeft);
-    const auto topWidth = roundedDistance(topLeft, topRight);
-    const auto rightHeight = roundedDistance(bottomRight, topRight);
-    if (!bottomWidth || !leftHeight || !topWidth || !rightHeight || *topWidth == 0 || *rightHeight == 0)
+    const auto candidates = topRightCandidates(bottomLeft, bottomRight, topLeft, topRight, dimension, dimension);
+    if (!candidates)
         return std::nullopt;
-
-    float corr = static_cast<float>(*bottomWidth) / static_cast<float>(dimension);
-    float norm = static_cast<float>(*topWidth);
-    const float cos1 = (topRight.X() - topLeft.X()) / norm;
-    const float sin1 = (topRight.Y() - topLeft.Y()) / norm;
-    const ResultPoint c1(topRight.X() + corr * cos1, topRight.Y() + corr * sin1);
-
-    corr = static_cast<float>(*leftHeight) / static_cast<float>(dimension);
-    norm = static_cast<float>(*rightHeight);
-    const float cos2 = (topRight.X() - bottomRight.X()) / norm;
-    const float sin2 = (topRight.Y() - bottomRight.Y()) / norm;
-    const ResultPoint c2(topRight.X() + corr * cos2, topRight.Y() + corr * sin2);
-
-    if (!isValid(c1))
-        return isValid(c2) ? std::optional(c2) : std::nullopt;
-    if (!isValid(c2))
-        return c1;
-
-    const int l1 = std::abs(transitionsBetween(topLeft, c1).Transitions
-                            - transitionsBetween(bottomRight, c1).Transitions);
-    const int l2 = std::abs(transitionsBetween(topLeft, c2).Transitions
-                            - transitionsBetween(bottomRight, c2).Transitions);
-    return l1 <= l2 ? c1 : c2;
+    return chooseCandidate(*candidates, [&](const ResultPoint& c) {
+        return std::abs(transitionsBetween(topLeft, c).Transitions - transitionsBetween(bottomRight, c).Transitions);
+    });
 }
 
 Detector::ResultPointsAndTransitions Detector::transitionsBetween(const ResultPoint& from, const ResultPoint& to) const

@@ -7,6 +7,8 @@
 #include "barvik/common/DetectorResult.h"
 #include "barvik/common/detector/WhiteRectangleDetector.h"
 
+#include <array>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,6 +50,13 @@ public:
 
 private:
     bool isValid(const ResultPoint& p) const;
+    std::optional<std::array<ResultPoint, 2>> topRightCandidates(const ResultPoint& bottomLeft,
+                                                                 const ResultPoint& bottomRight,
+                                                                 const ResultPoint& topLeft,
+                                                                 const ResultPoint& topRight, int modulesAcross,
+                                                                 int modulesDown) const;
+    std::optional<ResultPoint> chooseCandidate(const std::array<ResultPoint, 2>& candidates,
+                                               const std::function<int(const ResultPoint&)>& misfit) const;
     std::optional<ResultPoint> correctTopRight(const ResultPoint& bottomLeft, const ResultPoint& bottomRight,
                                                const ResultPoint& topLeft, const ResultPoint& topRight,
                                                int dimension) const;

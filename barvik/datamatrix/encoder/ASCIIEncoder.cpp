@@ -13,17 +13,6 @@ int encodeASCIIDigits(int digit1, int digit2)
     return (digit1 - '0') * 10 + (digit2 - '0') + 130;
 }
 
-constexpr int latchFor(int mode)
-{
-    switch (mode) {
-    case C40: return HighLevelEncoder::LATCH_TO_C40;
-    case TEXT: return HighLevelEncoder::LATCH_TO_TEXT;
-    case X12: return HighLevelEncoder::LATCH_TO_ANSIX12;
-    case EDIFACT: return HighLevelEncoder::LATCH_TO_EDIFACT;
-    default: return HighLevelEncoder::LATCH_TO_BASE256;
-    }
-}
-
 } // namespace
 
 void ASCIIEncoder::encode(EncoderContext& context) const
@@ -38,7 +27,7 @@ void ASCIIEncoder::encode(EncoderContext& context) const
     }
     const int newMode = HighLevelEncoder::lookAheadTest(msg, context.pos, EncodingMode());
     if (newMode != EncodingMode()) {
-        context.writeCodeword(latchFor(newMode));
+        context.writeCodeword(HighLevelEncoder::latchTo(newMode));
         context.signalEncoderChange(newMode);
         return;
     }

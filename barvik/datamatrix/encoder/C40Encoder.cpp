@@ -104,16 +104,40 @@ void C40Encoder::handleEOD(EncoderContext& context, std::string& buffer) const
 
 int C40Encoder::encodeChar(int c, std::string& sb) const
 {
+    if (c >= 'A' && c <= 'Z') {
+        sb.push_back(static_cast<char>(c - 65 + 14));
+        return 1;
+    }
+    if (c >= 'a' && c <= 'z') {
+        sb.push_back('\2'); // Shift 3 Set
+        sb.push_back(static_cast<char>(c - 96));
+        return 2;
+    }
+    return encodeSharedChar(c, sb);
+}
+
+int TextEncoder::encodeChar(int c, std::string& sb) const
+{
+    if (c >= 'a' && c <= 'z') {
+        sb.push_back(static_cast<char>(c - 97 + 14));
+        return 1;
+    }
+    if (c >= 'A' && c <= 'Z') {
+        sb.push_back('\2'); // Shift 3 Set
+        sb.push_back(static_cast<char>(c - 65 + 1));
+        return 2;
+    }
+    return encodeSharedChar(c, sb);
+}
+
+int C40Encoder::encodeSharedChar(int c, std::string& sb) const
+{
     if (c == ' ') {
         sb.push_back('\3');
         return 1;
     }
     if (c >= '0' && c <= '9') {
         sb.push_back(static_cast<char>(c - 48 + 4));
-        return 1;
-    }
-    if (c >= 'A' && c <= 'Z') {
-        sb.push_back(static_cast<char>(c - 65 + 14));
         return 1;
     }
     if (c < ' ') {
@@ -131,71 +155,17 @@ int C40Encoder::encodeChar(int c, std::string& sb) const
         sb.push_back(static_cast<char>(c - 58 + 15));
         return 2;
     }
-    if (c <= '_') {
-        sb.push_back('\1');
-        sb.push_back(static_cast<char>(c - 91 + 22));
-        return 2;
-    }
-    if (c <= 127) {
-        sb.push_back('\2'); // Shift 3 Set
-        sb.push_back(static_cast<char>(c - 96));
-        return 2;
-    }
-    sb.push_back('\1'); // Shift 2, Upper Shift
-    sb.push_back(static_cast<char>(30));
-    return 2 + encodeChar(c - 128, sb);
-}
-
-int TextEncoder::encodeChar(int c, std::string& sb) const
-{
-    if (c == ' ') {
-        sb.push_back('\3');
-        return 1;
-    }
-    if (c >= '0' && c <= '9') {
-        sb.push_back(static_cast<char>(c - 48 + 4));
-        return 1;
-    }
-    if (c >= 'a' && c <= 'z') {
-        sb.push_back(static_cast<char>(c - 97 + 14));
-        return 1;
-    }
-    if (c < ' ') {
-        sb.push_back('\0');
-        sb.push_back(static_cast<char>(c));
-        return 2;
-    }
-    if (c <= '/') {
-        sb.push_back('\1');
-        sb.push_back(static_cast<char>(c - 33));
-        return 2;
-    }
-    if (c <= '@') {
-        sb.push_back('\1');
-        sb.push_back(static_cast<char>(c - 58 + 15));
-        return 2;
-    }
     if (c >= '[' && c <= '_') {
         sb.push_back('\1');
         sb.push_back(static_cast<char>(c - 91 + 22));
         return 2;
     }
-    if (c == '`') {
-        sb.push_back('\2');
-        sb.push_back('\0');
-        return 2;
-    }
-    if (c <= 'Z') {
-        sb.push_back('\2');
-        sb.push_back(static_cast<char>(c - 65 + 1));
-        return 2;
-    }
     if (c <= 127) {
-        sb.push_back('\2');
-        sb.push_back(static_cast<char>(c - 123 + 27));
+        sb.push_back('\2'); // Shift 3 Set: the grave accent and 123-127
+        sb.push_back(static_cast<char>(c - 96));
         return 2;
     }
-    sb.push_back('\1');
+    sb.push_back('\1'); // Shift 2, Upper Shift
     sb.push_back(static_cast<char>(30));
     return 2 + encodeChar(c - 128, sb);
 }

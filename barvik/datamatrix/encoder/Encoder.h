@@ -32,6 +32,8 @@ public:
     virtual int encodeChar(int c, std::string& sb) const;
 
 protected:
+    /// The values of characters C40 and Text encode alike (all but the letters).
+    int encodeSharedChar(int c, std::string& sb) const;
     /// Writes the buffered values as codeword pairs and leaves the encodation.
     void handleEOD(EncoderContext& context, std::string& buffer) const;
     static void writeNextTriplet(EncoderContext& context, std::string& buffer);

@@ -14,18 +14,6 @@ namespace Barvik::Datamatrix::Encoder {
 
 namespace {
 
-constexpr int latchFor(int mode)
-{
-    switch (mode) {
-    case C40: return HighLevelEncoder::LATCH_TO_C40;
-    case TEXT: return HighLevelEncoder::LATCH_TO_TEXT;
-    case X12: return HighLevelEncoder::LATCH_TO_ANSIX12;
-    case EDIFACT: return HighLevelEncoder::LATCH_TO_EDIFACT;
-    case BASE256: return HighLevelEncoder::LATCH_TO_BASE256;
-    default: return -1;
-    }
-}
-
 bool startsWith(const ByteArray& msg, std::string_view prefix)
 {
     return msg.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), msg.begin(),
@@ -65,6 +53,17 @@ int minimumCount(const std::array<bool, 6>& mins)
 }
 
 } // namespace
+
+int HighLevelEncoder::latchTo(int mode)
+{
+    switch (mode) {
+    case C40: return LATCH_TO_C40;
+    case TEXT: return LATCH_TO_TEXT;
+    case X12: return LATCH_TO_ANSIX12;
+    case EDIFACT: return LATCH_TO_EDIFACT;
+    default: return LATCH_TO_BASE256;
+    }
+}
 
 void HighLevelEncoder::illegalCharacter(int ch)
 {
@@ -127,7 +126,7 @@ ByteArray HighLevelEncoder::encodeHighLevel(std::string_view msg, SymbolShapeHin
         context.writeCodeword(ECI_UTF8 + 1);
     }
     if (encodingMode != ASCII)
-        context.writeCodeword(latchFor(encodingMode));
+        context.writeCodeword(latchTo(encodingMode));
 
     while (context.HasMoreCharacters()) {
         encoders[static_cast<size_t>(encodingMode)]->encode(context);

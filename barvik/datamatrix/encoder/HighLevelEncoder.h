@@ -59,6 +59,9 @@ public:
     static bool isNativeX12(int ch) { return isX12TermSep(ch) || ch == ' ' || isDigit(ch) || (ch >= 'A' && ch <= 'Z'); }
     static bool isNativeEDIFACT(int ch) { return ch >= ' ' && ch <= '^'; }
 
+    /// The codeword that switches from ASCII to `mode` (C40, TEXT, X12, EDIFACT or BASE256).
+    static int latchTo(int mode);
+
     /// "Illegal character: c (0xHH)", the error for a character X12 or EDIFACT cannot hold.
     [[noreturn]] static void illegalCharacter(int ch);
 };
