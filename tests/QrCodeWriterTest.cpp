@@ -97,11 +97,11 @@ TEST(EncodingOptionsTest, QrCodeOptions)
     EXPECT_FALSE(options.CharacterSet());
     EXPECT_FALSE(options.DisableECI());
 
-    options.setErrorCorrection(ErrorCorrectionLevel::Q);
+    options.setErrorCorrection(QrCode::ErrorCorrection::Q);
     options.setCharacterSet("UTF-8");
     options.setDisableECI(true);
     options.setMargin(1);
-    EXPECT_EQ(options.ErrorCorrection()->Name(), "Q");
+    EXPECT_EQ(options.ErrorCorrection(), QrCode::ErrorCorrection::Q);
     EXPECT_EQ(*options.CharacterSet(), "UTF-8");
     EXPECT_TRUE(options.DisableECI());
     EXPECT_EQ(options.Margin(), 1);
@@ -244,7 +244,11 @@ TEST(QrCodeWriterTest, ContentsThatCannotBeEncoded)
 
 TEST(MultiFormatWriterTest, FormatsWithoutAWriter)
 {
-    EXPECT_EQ(MultiFormatWriter::SupportedWriters(), (std::vector<BarcodeFormat>{BarcodeFormat::QR_CODE}));
+    EXPECT_EQ(MultiFormatWriter::SupportedWriters(),
+              (std::vector<BarcodeFormat>{BarcodeFormat::EAN_8, BarcodeFormat::EAN_13, BarcodeFormat::UPC_A,
+                                          BarcodeFormat::QR_CODE, BarcodeFormat::CODE_39, BarcodeFormat::CODE_128,
+                                          BarcodeFormat::ITF, BarcodeFormat::CODABAR, BarcodeFormat::MSI,
+                                          BarcodeFormat::PLESSEY, BarcodeFormat::DATA_MATRIX}));
     MultiFormatWriter writer;
     EXPECT_EQ(writer.encode("x", BarcodeFormat::QR_CODE, 0, 0).Width(), 29);
     expectError<ArgumentException>([&] { writer.encode("x", BarcodeFormat{}, 0, 0); },
@@ -276,7 +280,7 @@ TEST(BarcodeWriterTest, OptionsReachTheWriter)
     BarcodeWriter writer;
     writer.setFormat(BarcodeFormat::QR_CODE);
     auto options = std::make_shared<QrCodeEncodingOptions>();
-    options->setErrorCorrection(ErrorCorrectionLevel::H);
+    options->setErrorCorrection(QrCode::ErrorCorrection::H);
     options->setMargin(0);
     writer.setOptions(options);
     EXPECT_EQ(writer.Encode("HELLO"), naturalSymbol("HELLO", ErrorCorrectionLevel::H, 0));
