@@ -4,7 +4,7 @@
 #include "barvik/aztec/decoder/Decoder.h"
 #include "barvik/aztec/detector/BullsEyeFinder.h"
 #include "barvik/aztec/detector/Detector.h"
-#include "barvik/core/SupportClass.h"
+#include "barvik/core/DecodeSettings.h"
 
 #include <memory>
 
@@ -37,9 +37,7 @@ std::optional<Reading> detectAndDecode(Detect&& detect)
 
 std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    const ResultPointCallback callback =
-        SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
+    const DecodeSettings settings = DecodeSettings::from(hints);
 
     const Common::BitMatrix* matrix = image.BlackMatrix();
     if (matrix == nullptr)
@@ -50,7 +48,7 @@ std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints
     if (!reading) {
         // The bull's-eye nearest the centre was not a readable symbol: try the others.
         for (const Internal::Detector::Point center :
-             Internal::findBullsEyeCenters(*matrix, tryHarder ? 1 : 3, MAX_CANDIDATES)) {
+             Internal::findBullsEyeCenters(*matrix, settings.tryHarder ? 1 : 3, MAX_CANDIDATES)) {
             reading = detectAndDecode([&](bool isMirror) { return detector.detectAt(center, isMirror); });
             if (reading)
                 break;
@@ -60,10 +58,8 @@ std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints
         return std::nullopt;
 
     const ResultPoints& points = reading->detected.Points();
-    if (callback) {
-        for (const std::optional<ResultPoint>& point : points)
-            callback(point);
-    }
+    for (const std::optional<ResultPoint>& point : points)
+        settings.reportPoint(point);
     Result result(reading->decoded.Text(), reading->decoded.RawBytes(), points, BarcodeFormat::AZTEC);
     if (reading->decoded.byteSegments())
         result.putMetadata(ResultMetadataType::BYTE_SEGMENTS, *reading->decoded.byteSegments());

@@ -1,10 +1,13 @@
 #include "barvik/core/WriterRegistry.h"
 
+#include "barvik/aztec/AztecEncodingOptions.h"
+#include "barvik/aztec/AztecWriter.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace Barvik {
 namespace {
@@ -34,11 +37,26 @@ std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
     return std::nullopt;
 }
 
+constexpr std::array AZTEC_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
+                                 EncodeHintType::AZTEC_LAYERS};
+
+// Aztec error correction is a minimum percentage of check words, written as a whole number.
+std::optional<EncodeHintValue> aztecPercent(std::string_view text)
+{
+    int percent = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
+    if (error != std::errc() || end != text.data() + text.size() || percent < 0)
+        return std::nullopt;
+    return EncodeHintValue(percent);
+}
+
 // In the published order: EAN-8, EAN-13, UPC-A, QR Code, Code 39, Code 128, ITF, PDF417, Codabar,
 // MSI, Plessey, Data Matrix, Aztec.
 constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::QR_CODE, &writer<QrCode::QRCodeWriter>, &options<QrCode::QrCodeEncodingOptions>,
                        QR_CODE_HINTS, &qrCodeLevel},
+    WriterRegistration{BarcodeFormat::AZTEC, &writer<Aztec::AztecWriter>, &options<Aztec::AztecEncodingOptions>,
+                       AZTEC_HINTS, &aztecPercent},
 };
 
 } // namespace

@@ -7,8 +7,9 @@
 namespace Barvik::Aztec::Internal {
 namespace {
 
-// Rings counted out from the centre module on each side: 0 (dark) ... 4 (dark).
-constexpr int RINGS = 4;
+// Rings of one module counted out from the centre module on each side: 0 (dark) ... 3 (light).
+// Ring 4 (dark) must follow, but the modules beyond it may continue its run.
+constexpr int RINGS = 3;
 constexpr int PATTERN_RUNS = 2 * RINGS + 1;
 
 struct Candidate {
@@ -56,7 +57,7 @@ bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, i
                 runs[static_cast<size_t>(RINGS + sign * ring)] = length + 1;
             }
             if (!inside(px + sign * dx, py + sign * dy))
-                return ring == RINGS;
+                return false; // ring 4 lies outside
             px += sign * dx;
             py += sign * dy;
             color = !color;
@@ -90,7 +91,7 @@ std::vector<Detector::Point> findBullsEyeCenters(const Common::BitMatrix& image,
         runStarts.push_back(width);
         const bool firstDark = row.get(0);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
-        for (int i = RINGS; i + RINGS < runCount; ++i) {
+        for (int i = RINGS + 1; i + RINGS + 1 < runCount; ++i) {
             const bool middleIsDark = (i % 2 == 0) == firstDark;
             if (!middleIsDark)
                 continue;
