@@ -80,7 +80,7 @@ TEST(AztecRoundTrip, BarcodeReaderReadsRenderedPixels)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
         for (const int rotate : {0, 180}) {
-            const auto result = writeAndRead(c, 0, rotate);
+            const auto result = writeAndRead(c, 500, rotate);
             ASSERT_TRUE(result);
             EXPECT_EQ(result->Text(), c.text);
             EXPECT_EQ(result->barcodeFormat(), BarcodeFormat::AZTEC);

@@ -6,6 +6,8 @@
 #include "barvik/aztec/detector/Detector.h"
 #include "barvik/core/DecodeSettings.h"
 
+#include <algorithm>
+#include <array>
 #include <memory>
 
 namespace Barvik::Aztec {
@@ -19,15 +21,33 @@ struct Reading {
 // Bull's-eyes the row scan may propose in one image; each costs a detection attempt.
 constexpr int MAX_CANDIDATES = 24;
 
-// Unmirrored, then mirrored.
+// Scales and turns (radians) tried when a symbol whose mode message reads does not decode: the
+// bull's-eye is measured to whole pixels, an error that grows with the distance from the centre.
+constexpr std::array<float, 5> RESAMPLING_SCALES{1.0f, 1.025f, 0.975f, 1.05f, 0.95f};
+constexpr std::array<float, 5> RESAMPLING_ANGLES{0.0f, 0.015f, -0.015f, 0.03f, -0.03f};
+
+// Unmirrored, then mirrored; with `resample`, each detection at the other scales too.
 template <typename Detect>
-std::optional<Reading> detectAndDecode(Detect&& detect)
+std::optional<Reading> detectAndDecode(Internal::Detector& detector, bool resample, Detect&& detect)
 {
     const Internal::Decoder decoder;
     for (const bool isMirror : {false, true}) {
-        if (std::optional<Internal::AztecDetectorResult> detected = detect(isMirror)) {
-            if (std::optional<Common::DecoderResult> decoded = decoder.decode(*detected))
-                return Reading{std::move(*decoded), std::move(*detected)};
+        std::optional<Internal::AztecDetectorResult> detected = detect(isMirror);
+        if (!detected)
+            continue;
+        if (std::optional<Common::DecoderResult> decoded = decoder.decode(*detected))
+            return Reading{std::move(*decoded), std::move(*detected)};
+        if (!resample)
+            continue;
+        for (const float angle : RESAMPLING_ANGLES) {
+            for (const float scale : RESAMPLING_SCALES) {
+                if (angle == 0.0f && scale == 1.0f)
+                    continue; // as detected
+                if (std::optional<Internal::AztecDetectorResult> again = detector.resample(scale, angle)) {
+                    if (std::optional<Common::DecoderResult> decoded = decoder.decode(*again))
+                        return Reading{std::move(*decoded), std::move(*again)};
+                }
+            }
         }
     }
     return std::nullopt;
@@ -44,12 +64,19 @@ std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints
         return std::nullopt;
 
     Internal::Detector detector(*matrix);
-    std::optional<Reading> reading = detectAndDecode([&](bool isMirror) { return detector.detect(isMirror); });
+    const auto detectFromCentre = [&](bool isMirror) { return detector.detect(isMirror); };
+    std::optional<Reading> reading = detectAndDecode(detector, false, detectFromCentre);
+    // What follows runs only when the symbol nearest the centre was not read as it was found.
+    if (!reading)
+        reading = detectAndDecode(detector, true, detectFromCentre);
     if (!reading) {
         // The bull's-eye nearest the centre was not a readable symbol: try the others.
-        for (const Internal::Detector::Point center :
+        for (const Internal::BullsEyeCandidate& candidate :
              Internal::findBullsEyeCenters(*matrix, settings.tryHarder ? 1 : 3, MAX_CANDIDATES)) {
-            reading = detectAndDecode([&](bool isMirror) { return detector.detectAt(center, isMirror); });
+            // Rings tested half a module inside their corners, whatever the module size.
+            const int inset = std::max(1, static_cast<int>(candidate.moduleSize / 2.0f));
+            reading = detectAndDecode(
+                detector, true, [&](bool isMirror) { return detector.detectAt(candidate.center, isMirror, inset); });
             if (reading)
                 break;
         }

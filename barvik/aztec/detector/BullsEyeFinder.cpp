@@ -12,11 +12,6 @@ namespace {
 constexpr int RINGS = 3;
 constexpr int PATTERN_RUNS = 2 * RINGS + 1;
 
-struct Candidate {
-    Detector::Point center;
-    float moduleSize;
-};
-
 // Every run is within half a module of the mean.
 bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize)
 {
@@ -72,9 +67,9 @@ bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, i
 
 } // namespace
 
-std::vector<Detector::Point> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates)
+std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates)
 {
-    std::vector<Candidate> candidates;
+    std::vector<BullsEyeCandidate> candidates;
     std::vector<int> runStarts;
     Common::BitArray row;
     const int width = image.Width();
@@ -119,7 +114,7 @@ std::vector<Detector::Point> findBullsEyeCenters(const Common::BitMatrix& image,
                 continue;
             x = (left + right) / 2;
             const float size = (verticalModule + horizontalModule) / 2.0f;
-            const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+            const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const BullsEyeCandidate& c) {
                 const float limit = 3.0f * std::max(size, c.moduleSize);
                 return std::abs(static_cast<float>(c.center.X - x)) < limit &&
                        std::abs(static_cast<float>(c.center.Y - centerY)) < limit;
@@ -129,14 +124,10 @@ std::vector<Detector::Point> findBullsEyeCenters(const Common::BitMatrix& image,
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const Candidate& a, const Candidate& b) { return a.moduleSize > b.moduleSize; });
-    std::vector<Detector::Point> centers;
-    for (const Candidate& candidate : candidates) {
-        if (static_cast<int>(centers.size()) == maxCandidates)
-            break;
-        centers.push_back(candidate.center);
-    }
-    return centers;
+                     [](const BullsEyeCandidate& a, const BullsEyeCandidate& b) { return a.moduleSize > b.moduleSize; });
+    if (static_cast<int>(candidates.size()) > maxCandidates)
+        candidates.resize(static_cast<size_t>(maxCandidates));
+    return candidates;
 }
 
 } // namespace Barvik::Aztec::Internal

@@ -29,11 +29,12 @@ std::optional<AztecDetectorResult> Detector::detect(bool isMirror)
     const std::optional<Point> center = getMatrixCenter();
     if (!center)
         return std::nullopt;
-    return detectAt(*center, isMirror);
+    return detectAt(*center, isMirror, DEFAULT_RING_INSET);
 }
 
-std::optional<AztecDetectorResult> Detector::detectAt(Point center, bool isMirror)
+std::optional<AztecDetectorResult> Detector::detectAt(Point center, bool isMirror, int ringInset)
 {
+    ringInset_ = ringInset;
     std::optional<Corners> bullsEyeCorners = getBullsEyeCorners(center);
     if (!bullsEyeCorners)
         return std::nullopt;
@@ -42,7 +43,29 @@ std::optional<AztecDetectorResult> Detector::detectAt(Point center, bool isMirro
     if (!extractParameters(*bullsEyeCorners))
         return std::nullopt;
 
-    const Corners& c = *bullsEyeCorners;
+    bullsEyeCorners_ = *bullsEyeCorners;
+    return sampleSymbol(bullsEyeCorners_);
+}
+
+std::optional<AztecDetectorResult> Detector::resample(float scale, float angle) const
+{
+    // The bull's-eye square scaled and turned about its centre.
+    const Corners& c = bullsEyeCorners_;
+    const float centerX = (c[0].X() + c[1].X() + c[2].X() + c[3].X()) / 4.0f;
+    const float centerY = (c[0].Y() + c[1].Y() + c[2].Y() + c[3].Y()) / 4.0f;
+    const float cosine = scale * std::cos(angle);
+    const float sine = scale * std::sin(angle);
+    Corners moved;
+    for (size_t i = 0; i < 4; ++i) {
+        const float dx = c[i].X() - centerX;
+        const float dy = c[i].Y() - centerY;
+        moved[i] = ResultPoint(centerX + cosine * dx - sine * dy, centerY + sine * dx + cosine * dy);
+    }
+    return sampleSymbol(moved);
+}
+
+std::optional<AztecDetectorResult> Detector::sampleSymbol(const Corners& c) const
+{
     std::optional<Common::BitMatrix> bits =
         sampleGrid(c[static_cast<size_t>(shift_ % 4)], c[static_cast<size_t>((shift_ + 1) % 4)],
                    c[static_cast<size_t>((shift_ + 2) % 4)], c[static_cast<size_t>((shift_ + 3) % 4)]);
@@ -244,11 +267,11 @@ std::optional<int> Detector::sampleLine(const ResultPoint& p1, const ResultPoint
 
 bool Detector::isWhiteOrBlackRectangle(Point p1, Point p2, Point p3, Point p4) const
 {
-    constexpr int CORR = 3;
-    p1 = {p1.X - CORR, p1.Y + CORR};
-    p2 = {p2.X - CORR, p2.Y - CORR};
-    p3 = {p3.X + CORR, p3.Y - CORR};
-    p4 = {p4.X + CORR, p4.Y + CORR};
+    const int corr = ringInset_;
+    p1 = {p1.X - corr, p1.Y + corr};
+    p2 = {p2.X - corr, p2.Y - corr};
+    p3 = {p3.X + corr, p3.Y - corr};
+    p4 = {p4.X + corr, p4.Y + corr};
     if (!isValid(p1.X, p1.Y) || !isValid(p2.X, p2.Y) || !isValid(p3.X, p3.Y) || !isValid(p4.X, p4.Y))
         return false;
     const int cInit = getColor(p4, p1);

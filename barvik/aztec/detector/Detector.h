@@ -35,8 +35,18 @@ public:
     /// The symbol whose bull's-eye is nearest the image centre; with `isMirror` its corners are
     /// taken in mirrored order. nullopt when there is no readable bull's-eye and mode message.
     std::optional<AztecDetectorResult> detect(bool isMirror = false);
-    /// The same from a bull's-eye centre found elsewhere.
-    std::optional<AztecDetectorResult> detectAt(Point center, bool isMirror);
+    /// Pixels by which a ring's corners are moved inwards before its sides are tested for one
+    /// colour.
+    static constexpr int DEFAULT_RING_INSET = 3;
+
+    /// The same from a bull's-eye centre found elsewhere, testing the rings' sides `ringInset`
+    /// pixels inside their outer corners (about half a module suits every module size).
+    std::optional<AztecDetectorResult> detectAt(Point center, bool isMirror, int ringInset);
+
+    /// The symbol of the last successful detection sampled again with its bull's-eye scaled by
+    /// `scale` and turned by `angle` (radians) about its centre, for when the ring edges were
+    /// measured a pixel off.
+    std::optional<AztecDetectorResult> resample(float scale, float angle) const;
 
     bool Compact() const { return compact_; }
     int NbLayers() const { return nbLayers_; }
@@ -47,6 +57,7 @@ private:
 
     std::optional<Point> getMatrixCenter() const;
     std::optional<Corners> getBullsEyeCorners(Point center);
+    std::optional<AztecDetectorResult> sampleSymbol(const Corners& bullsEyeCorners) const;
     bool extractParameters(const Corners& bullsEyeCorners);
     std::optional<int> sampleLine(const ResultPoint& p1, const ResultPoint& p2, int size) const;
     std::optional<Common::BitMatrix> sampleGrid(const ResultPoint& topLeft, const ResultPoint& topRight,
@@ -64,6 +75,8 @@ private:
     int nbDataBlocks_ = 0;
     int nbCenterLayers_ = 0;
     int shift_ = 0;
+    int ringInset_ = DEFAULT_RING_INSET;
+    Corners bullsEyeCorners_{};
 };
 
 /// Rotation 0-3 whose orientation marks match the four sides (each `length` samples) in at most
