@@ -77,6 +77,11 @@ std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints
             const int inset = std::max(1, static_cast<int>(candidate.moduleSize / 2.0f));
             reading = detectAndDecode(
                 detector, true, [&](bool isMirror) { return detector.detectAt(candidate.center, isMirror, inset); });
+            // The bull's-eye measured from its ring edges.
+            if (!reading)
+                reading = detectAndDecode(detector, true, [&](bool isMirror) {
+                    return detector.detectFitted(candidate.center, candidate.moduleSize, isMirror);
+                });
             if (reading)
                 break;
         }

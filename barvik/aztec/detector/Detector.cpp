@@ -1,6 +1,7 @@
 #include "barvik/aztec/detector/Detector.h"
 
 #include "barvik/aztec/SymbolGeometry.h"
+#include "barvik/aztec/detector/BullsEyeFit.h"
 #include "barvik/common/GridSampler.h"
 #include "barvik/common/detector/MathUtils.h"
 #include "barvik/common/detector/WhiteRectangleDetector.h"
@@ -45,6 +46,24 @@ std::optional<AztecDetectorResult> Detector::detectAt(Point center, bool isMirro
 
     bullsEyeCorners_ = *bullsEyeCorners;
     return sampleSymbol(bullsEyeCorners_);
+}
+
+std::optional<AztecDetectorResult> Detector::detectFitted(Point center, float moduleSize, bool isMirror)
+{
+    for (const bool compact : {true, false}) {
+        compact_ = compact;
+        nbCenterLayers_ = compact ? 5 : 7;
+        std::optional<Corners> corners = fitBullsEye(*image_, center, moduleSize, nbCenterLayers_);
+        if (!corners)
+            return std::nullopt;
+        if (isMirror)
+            std::swap((*corners)[0], (*corners)[2]);
+        if (!extractParameters(*corners))
+            continue;
+        bullsEyeCorners_ = *corners;
+        return sampleSymbol(bullsEyeCorners_);
+    }
+    return std::nullopt;
 }
 
 std::optional<AztecDetectorResult> Detector::resample(float scale, float angle) const

@@ -43,6 +43,10 @@ public:
     /// pixels inside their outer corners (about half a module suits every module size).
     std::optional<AztecDetectorResult> detectAt(Point center, bool isMirror, int ringInset);
 
+    /// The same with the bull's-eye measured from its ring edges (see fitBullsEye), as a compact
+    /// and then as a full-range symbol.
+    std::optional<AztecDetectorResult> detectFitted(Point center, float moduleSize, bool isMirror);
+
     /// The symbol of the last successful detection sampled again with its bull's-eye scaled by
     /// `scale` and turned by `angle` (radians) about its centre, for when the ring edges were
     /// measured a pixel off.
