@@ -1,6 +1,7 @@
 #include "barvik/core/ReaderRegistry.h"
 
 #include "barvik/datamatrix/DataMatrixReader.h"
+#include "barvik/aztec/AztecReader.h"
 #include "barvik/oned/CodaBarReader.h"
 #include "barvik/oned/Code128Reader.h"
 #include "barvik/oned/Code39Reader.h"
@@ -81,6 +82,7 @@ constexpr ReaderRegistration oneD(BarcodeFormat format, std::unique_ptr<OneD::On
 constexpr std::array REGISTRY{
     twoD(BarcodeFormat::QR_CODE, &twoDimensional<QrCode::QRCodeReader>),
     twoD(BarcodeFormat::DATA_MATRIX, &twoDimensional<Datamatrix::DataMatrixReader>),
+    twoD(BarcodeFormat::AZTEC, &twoDimensional<Aztec::AztecReader>),
 
     ean(BarcodeFormat::EAN_13, &upcEan<OneD::EAN13Reader>),
     ean(BarcodeFormat::UPC_A, &upcEan<OneD::UPCAReader>, BarcodeFormat::EAN_13),

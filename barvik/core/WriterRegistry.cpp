@@ -2,6 +2,8 @@
 
 #include "barvik/datamatrix/DataMatrixWriter.h"
 #include "barvik/datamatrix/DatamatrixEncodingOptions.h"
+#include "barvik/aztec/AztecEncodingOptions.h"
+#include "barvik/aztec/AztecWriter.h"
 #include "barvik/oned/CodaBarWriter.h"
 #include "barvik/oned/Code128EncodingOptions.h"
 #include "barvik/oned/Code128Writer.h"
@@ -16,6 +18,7 @@
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace Barvik {
 namespace {
@@ -51,6 +54,19 @@ std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
     return std::nullopt;
 }
 
+constexpr std::array AZTEC_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
+                                 EncodeHintType::AZTEC_LAYERS};
+
+// Aztec error correction is a minimum percentage of check words, written as a whole number.
+std::optional<EncodeHintValue> aztecPercent(std::string_view text)
+{
+    int percent = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
+    if (error != std::errc() || end != text.data() + text.size() || percent < 0)
+        return std::nullopt;
+    return EncodeHintValue(percent);
+}
+
 // In the published order: EAN-8, EAN-13, UPC-A, QR Code, Code 39, Code 128, ITF, PDF417, Codabar,
 // MSI, Plessey, Data Matrix, Aztec.
 constexpr std::array REGISTRY{
@@ -68,6 +84,8 @@ constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::PLESSEY, &writer<OneD::PlesseyWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::DATA_MATRIX, &writer<Datamatrix::DataMatrixWriter>,
                        &options<Datamatrix::DatamatrixEncodingOptions>, DATA_MATRIX_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::AZTEC, &writer<Aztec::AztecWriter>, &options<Aztec::AztecEncodingOptions>,
+                       AZTEC_HINTS, &aztecPercent},
 };
 
 } // namespace
