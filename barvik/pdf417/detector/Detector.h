@@ -1,0 +1,18 @@
+#pragma once
+// Finds PDF417 symbols by their start and stop patterns, followed down the rows of the image.
+
+#include "barvik/common/BitMatrix.h"
+#include "barvik/pdf417/detector/PDF417DetectorResult.h"
+
+#include <memory>
+
+namespace Barvik::PDF417::Internal::Detector {
+
+/// Searches `blackMatrix`, and when nothing is found a copy turned by 180 degrees. With
+/// `multiple`, every symbol: left to right along a band of rows, then the next band below.
+PDF417DetectorResult detect(std::shared_ptr<const Common::BitMatrix> blackMatrix, bool multiple);
+
+/// The symbols of one orientation of the matrix.
+std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix);
+
+} // namespace Barvik::PDF417::Internal::Detector
