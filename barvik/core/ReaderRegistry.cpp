@@ -8,6 +8,7 @@
 #include "barvik/oned/MultiFormatOneDReader.h"
 #include "barvik/oned/UPCAReader.h"
 #include "barvik/oned/UPCEReader.h"
+#include "barvik/pdf417/PDF417Reader.h"
 #include "barvik/qrcode/QRCodeReader.h"
 
 #include <algorithm>
@@ -69,6 +70,7 @@ constexpr ReaderRegistration oneD(BarcodeFormat format, std::unique_ptr<OneD::On
 // RSS Expanded.
 constexpr std::array REGISTRY{
     twoD(BarcodeFormat::QR_CODE, &twoDimensional<QrCode::QRCodeReader>),
+    twoD(BarcodeFormat::PDF_417, &twoDimensional<PDF417::PDF417Reader>),
 
     ean(BarcodeFormat::EAN_13, &upcEan<OneD::EAN13Reader>),
     ean(BarcodeFormat::UPC_A, &upcEan<OneD::UPCAReader>, BarcodeFormat::EAN_13),

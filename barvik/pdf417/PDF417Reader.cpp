@@ -1,10 +1,13 @@
 #include "barvik/pdf417/PDF417Reader.h"
 
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/pdf417/PDF417Common.h"
 #include "barvik/pdf417/PDF417ResultMetadata.h"
 #include "barvik/pdf417/decoder/PDF417ScanningDecoder.h"
 #include "barvik/pdf417/detector/Detector.h"
+#include "barvik/pdf417/detector/SkewEstimate.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,13 +64,18 @@ std::shared_ptr<const Common::BitMatrix> borrow(const Common::BitMatrix* matrix)
 
 } // namespace
 
-std::vector<Result> PDF417Reader::decode(BinaryBitmap& image, bool multiple)
+namespace {
+
+// Edge directions tried when the upright search finds nothing.
+constexpr int SKEW_CANDIDATES = 3;
+// Closer to upright than this, turning the image changes nothing the detection cares about.
+constexpr float MIN_SKEW_DEGREES = 1.5f;
+
+std::vector<Result> decodeMatrix(const Common::BitMatrix& blackMatrix, bool multiple)
 {
     std::vector<Result> results;
-    const Common::BitMatrix* blackMatrix = image.BlackMatrix();
-    if (blackMatrix == nullptr)
-        return results;
-    const Internal::PDF417DetectorResult detectorResult = Internal::Detector::detect(borrow(blackMatrix), multiple);
+    const Internal::PDF417DetectorResult detectorResult = Internal::Detector::detect(borrow(&blackMatrix), multiple);
+    const bool turned = &detectorResult.Bits() != &blackMatrix;
     for (const Vertices& points : detectorResult.Points()) {
         std::optional<Common::DecoderResult> decoderResult = Internal::PDF417ScanningDecoder::decode(
             detectorResult.Bits(), points[4], points[5], points[6], points[7], getMinCodewordWidth(points),
@@ -80,6 +88,8 @@ std::vector<Result> PDF417Reader::decode(BinaryBitmap& image, bool multiple)
             result.putMetadata(ResultMetadataType::ERROR_CORRECTION_LEVEL, *decoderResult->ECLevel());
         if (const auto* metadata = std::any_cast<std::shared_ptr<const PDF417ResultMetadata>>(&decoderResult->Other()))
             result.putMetadata(ResultMetadataType::PDF417_EXTRA_METADATA, *metadata);
+        if (turned)
+            result.putMetadata(ResultMetadataType::ORIENTATION, 180);
         results.push_back(std::move(result));
         if (!multiple)
             break;
@@ -87,10 +97,65 @@ std::vector<Result> PDF417Reader::decode(BinaryBitmap& image, bool multiple)
     return results;
 }
 
-std::optional<Result> PDF417Reader::decode(BinaryBitmap& image, const DecodeHints* /*hints*/)
+// Symbols turned too far for the row-by-row search: the image is turned back along each of its
+// dominant edge directions and searched again. Result points are mapped back into the image.
+std::vector<Result> decodeSkewed(const BinaryBitmap& image, bool multiple)
 {
+    const std::shared_ptr<Common::LuminanceSource>& source = image.binarizer().LuminanceSource();
+    if (!source)
+        return {};
+    for (float angle : Internal::dominantEdgeAngles(*source, SKEW_CANDIDATES)) {
+        if (angle > 90.0f)
+            angle -= 180.0f;
+        if (std::fabs(angle) < MIN_SKEW_DEGREES)
+            continue;
+        BinaryBitmap rotated(std::make_unique<Common::HybridBinarizer>(Internal::rotatedSource(*source, angle)));
+        const Common::BitMatrix* blackMatrix = rotated.BlackMatrix();
+        if (blackMatrix == nullptr)
+            continue;
+        std::vector<Result> results = decodeMatrix(*blackMatrix, multiple);
+        if (results.empty())
+            continue;
+        const Internal::RotationMapping mapping = Internal::rotationMapping(*source, angle);
+        for (Result& result : results) {
+            const bool turned = result.metadataValue<int>(ResultMetadataType::ORIENTATION).value_or(0) == 180;
+            for (std::optional<ResultPoint>& point : result.resultPoints()) {
+                if (!point)
+                    continue;
+                float x = point->X();
+                float y = point->Y();
+                if (turned) {
+                    x = static_cast<float>(blackMatrix->Width() - 1) - x;
+                    y = static_cast<float>(blackMatrix->Height() - 1) - y;
+                }
+                point = ResultPoint(mapping.sourceX(x, y), mapping.sourceY(x, y));
+            }
+            const int orientation = static_cast<int>(std::lround(angle)) + (turned ? 180 : 0);
+            result.putMetadata(ResultMetadataType::ORIENTATION, (orientation % 360 + 360) % 360);
+        }
+        return results;
+    }
+    return {};
+}
+
+} // namespace
+
+std::vector<Result> PDF417Reader::decode(BinaryBitmap& image, bool multiple, bool tryHarder)
+{
+    const Common::BitMatrix* blackMatrix = image.BlackMatrix();
+    if (blackMatrix == nullptr)
+        return {};
+    std::vector<Result> results = decodeMatrix(*blackMatrix, multiple);
+    if (results.empty() && tryHarder)
+        results = decodeSkewed(image, multiple);
+    return results;
+}
+
+std::optional<Result> PDF417Reader::decode(BinaryBitmap& image, const DecodeHints* hints)
+{
+    const DecodeSettings settings = DecodeSettings::from(hints);
     try {
-        std::vector<Result> results = decode(image, false);
+        std::vector<Result> results = decode(image, false, settings.tryHarder);
         if (results.empty())
             return std::nullopt;
         return std::move(results.front());
@@ -101,10 +166,11 @@ std::optional<Result> PDF417Reader::decode(BinaryBitmap& image, const DecodeHint
     }
 }
 
-std::optional<std::vector<Result>> PDF417Reader::decodeMultiple(BinaryBitmap& image, const DecodeHints* /*hints*/)
+std::optional<std::vector<Result>> PDF417Reader::decodeMultiple(BinaryBitmap& image, const DecodeHints* hints)
 {
+    const DecodeSettings settings = DecodeSettings::from(hints);
     try {
-        std::vector<Result> results = decode(image, true);
+        std::vector<Result> results = decode(image, true, settings.tryHarder);
         if (results.empty())
             return std::nullopt;
         return results;

@@ -21,7 +21,7 @@ public:
     void reset() override {}
 
 private:
-    static std::vector<Result> decode(BinaryBitmap& image, bool multiple);
+    static std::vector<Result> decode(BinaryBitmap& image, bool multiple, bool tryHarder);
 };
 
 } // namespace Barvik::PDF417
