@@ -1,5 +1,7 @@
 #include "barvik/core/WriterRegistry.h"
 
+#include "barvik/pdf417/PDF417EncodingOptions.h"
+#include "barvik/pdf417/PDF417Writer.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 
@@ -34,11 +36,25 @@ std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
     return std::nullopt;
 }
 
+constexpr std::array PDF_417_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
+                                  EncodeHintType::DISABLE_ECI, EncodeHintType::PDF417_COMPACT,
+                                  EncodeHintType::PDF417_COMPACTION, EncodeHintType::PDF417_DIMENSIONS};
+
+// Levels 0 to 8.
+std::optional<EncodeHintValue> pdf417Level(std::string_view text)
+{
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '8')
+        return EncodeHintValue(static_cast<PDF417::Internal::PDF417ErrorCorrectionLevel>(text[0] - '0'));
+    return std::nullopt;
+}
+
 // In the published order: EAN-8, EAN-13, UPC-A, QR Code, Code 39, Code 128, ITF, PDF417, Codabar,
 // MSI, Plessey, Data Matrix, Aztec.
 constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::QR_CODE, &writer<QrCode::QRCodeWriter>, &options<QrCode::QrCodeEncodingOptions>,
                        QR_CODE_HINTS, &qrCodeLevel},
+    WriterRegistration{BarcodeFormat::PDF_417, &writer<PDF417::PDF417Writer>, &options<PDF417::PDF417EncodingOptions>,
+                       PDF_417_HINTS, &pdf417Level},
 };
 
 } // namespace

@@ -122,26 +122,30 @@ void decodeTextCompaction(std::span<const int> textCompactionData, std::span<con
     Mode priorToShiftMode = Mode::ALPHA;
     for (size_t i = 0; i < textCompactionData.size(); ++i) {
         const int subModeCh = textCompactionData[i];
+        // A shift applies to one value: the remembered submode is back before it is read.
+        const Mode mode = subMode;
+        if (mode == Mode::ALPHA_SHIFT || mode == Mode::PUNCT_SHIFT)
+            subMode = priorToShiftMode;
         if (subModeCh == TEXT_COMPACTION_MODE_LATCH) {
             subMode = Mode::ALPHA;
             continue;
         }
         if (subModeCh == MODE_SHIFT_TO_BYTE_COMPACTION_MODE) {
-            if (subMode != Mode::ALPHA_SHIFT)
-                result.appendByte(byteCompactionData[i]);
+            result.appendByte(byteCompactionData[i]);
             continue;
         }
         std::optional<char> ch;
-        switch (subMode) {
+        switch (mode) {
         case Mode::ALPHA:
         case Mode::LOWER:
             if (subModeCh < 26)
-                ch = static_cast<char>((subMode == Mode::ALPHA ? 'A' : 'a') + subModeCh);
+                ch = static_cast<char>((mode == Mode::ALPHA ? 'A' : 'a') + subModeCh);
             else if (subModeCh == 26)
                 ch = ' ';
             else if (subModeCh == LL) {
-                if (subMode == Mode::LOWER) {
-                    priorToShiftMode = subMode;
+                if (mode == Mode::LOWER) {
+                    // AS: one upper-case letter
+                    priorToShiftMode = mode;
                     subMode = Mode::ALPHA_SHIFT;
                 } else {
                     subMode = Mode::LOWER;
@@ -149,7 +153,7 @@ void decodeTextCompaction(std::span<const int> textCompactionData, std::span<con
             } else if (subModeCh == ML)
                 subMode = Mode::MIXED;
             else if (subModeCh == PS) {
-                priorToShiftMode = subMode;
+                priorToShiftMode = mode;
                 subMode = Mode::PUNCT_SHIFT;
             }
             break;
@@ -165,29 +169,22 @@ void decodeTextCompaction(std::span<const int> textCompactionData, std::span<con
             else if (subModeCh == AL)
                 subMode = Mode::ALPHA;
             else if (subModeCh == PS) {
-                priorToShiftMode = subMode;
+                priorToShiftMode = mode;
                 subMode = Mode::PUNCT_SHIFT;
             }
             break;
         case Mode::PUNCT:
+        case Mode::PUNCT_SHIFT:
             if (subModeCh < PAL)
                 ch = PUNCT_CHARS[static_cast<size_t>(subModeCh)];
             else if (subModeCh == PAL)
                 subMode = Mode::ALPHA;
             break;
         case Mode::ALPHA_SHIFT:
-            subMode = priorToShiftMode;
             if (subModeCh < 26)
                 ch = static_cast<char>('A' + subModeCh);
             else if (subModeCh == 26)
                 ch = ' ';
-            break;
-        case Mode::PUNCT_SHIFT:
-            subMode = priorToShiftMode;
-            if (subModeCh < PAL)
-                ch = PUNCT_CHARS[static_cast<size_t>(subModeCh)];
-            else if (subModeCh == PAL)
-                subMode = Mode::ALPHA;
             break;
         }
         if (ch)
