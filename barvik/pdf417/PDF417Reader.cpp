@@ -71,10 +71,11 @@ constexpr int SKEW_CANDIDATES = 3;
 // Closer to upright than this, turning the image changes nothing the detection cares about.
 constexpr float MIN_SKEW_DEGREES = 1.5f;
 
-std::vector<Result> decodeMatrix(const Common::BitMatrix& blackMatrix, bool multiple)
+std::vector<Result> decodeMatrix(const Common::BitMatrix& blackMatrix, bool multiple, bool skipShortPatterns = false)
 {
     std::vector<Result> results;
-    const Internal::PDF417DetectorResult detectorResult = Internal::Detector::detect(borrow(&blackMatrix), multiple);
+    const Internal::PDF417DetectorResult detectorResult =
+        Internal::Detector::detect(borrow(&blackMatrix), multiple, skipShortPatterns);
     const bool turned = &detectorResult.Bits() != &blackMatrix;
     for (const Vertices& points : detectorResult.Points()) {
         std::optional<Common::DecoderResult> decoderResult = Internal::PDF417ScanningDecoder::decode(
@@ -97,6 +98,23 @@ std::vector<Result> decodeMatrix(const Common::BitMatrix& blackMatrix, bool mult
     return results;
 }
 
+// The detection as specified, then two fallbacks that run only when it found nothing.
+std::vector<Result> searchMatrix(const Common::BitMatrix& blackMatrix, bool multiple, bool tryHarder)
+{
+    std::vector<Result> results = decodeMatrix(blackMatrix, multiple);
+    // The single search stops at the first pair of guard patterns, which may belong to something
+    // else than a symbol: try every one found.
+    if (results.empty() && !multiple)
+        results = decodeMatrix(blackMatrix, true);
+    // A chance match too short to be a symbol ends the search for a guard pattern; look past it
+    // (a scan of every probe row, so only when trying harder).
+    if (results.empty() && tryHarder)
+        results = decodeMatrix(blackMatrix, true, true);
+    if (!multiple && results.size() > 1)
+        results.erase(results.begin() + 1, results.end());
+    return results;
+}
+
 // Symbols turned too far for the row-by-row search: the image is turned back along each of its
 // dominant edge directions and searched again. Result points are mapped back into the image.
 std::vector<Result> decodeSkewed(const BinaryBitmap& image, bool multiple)
@@ -113,7 +131,7 @@ std::vector<Result> decodeSkewed(const BinaryBitmap& image, bool multiple)
         const Common::BitMatrix* blackMatrix = rotated.BlackMatrix();
         if (blackMatrix == nullptr)
             continue;
-        std::vector<Result> results = decodeMatrix(*blackMatrix, multiple);
+        std::vector<Result> results = searchMatrix(*blackMatrix, multiple, true);
         if (results.empty())
             continue;
         const Internal::RotationMapping mapping = Internal::rotationMapping(*source, angle);
@@ -145,7 +163,7 @@ std::vector<Result> PDF417Reader::decode(BinaryBitmap& image, bool multiple, boo
     const Common::BitMatrix* blackMatrix = image.BlackMatrix();
     if (blackMatrix == nullptr)
         return {};
-    std::vector<Result> results = decodeMatrix(*blackMatrix, multiple);
+    std::vector<Result> results = searchMatrix(*blackMatrix, multiple, tryHarder);
     if (results.empty() && tryHarder)
         results = decodeSkewed(image, multiple);
     return results;

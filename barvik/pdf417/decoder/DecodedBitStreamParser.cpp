@@ -142,7 +142,7 @@ void decodeTextCompaction(std::span<const int> textCompactionData, std::span<con
                 ch = static_cast<char>((mode == Mode::ALPHA ? 'A' : 'a') + subModeCh);
             else if (subModeCh == 26)
                 ch = ' ';
-            else if (subModeCh == LL) {
+            else if (subModeCh == (mode == Mode::LOWER ? AS : LL)) {
                 if (mode == Mode::LOWER) {
                     // AS: one upper-case letter
                     priorToShiftMode = mode;

@@ -104,13 +104,15 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
 
 std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitMatrix& matrix, int height, int width,
                                                               int startRow, int startColumn,
-                                                              std::span<const int> pattern)
+                                                              std::span<const int> pattern, bool skipShortPatterns)
 {
     std::array<std::optional<ResultPoint>, 4> result;
     bool found = false;
+    int resumeRow = height;
     std::array<int, 9> counterStore{};
     const std::span<int> counters(counterStore.data(), pattern.size());
     for (; startRow < height; startRow += ROW_STEP) {
+        const int probeRow = startRow;
         std::optional<PatternLocation> loc =
             findGuardPattern(matrix, startColumn, startRow, width, false, pattern, counters);
         if (loc) {
@@ -124,6 +126,7 @@ std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitM
                     break;
                 }
             }
+            resumeRow = probeRow + ROW_STEP;
             result[0] = ResultPoint(static_cast<float>((*loc)[0]), static_cast<float>(startRow));
             result[1] = ResultPoint(static_cast<float>((*loc)[1]), static_cast<float>(startRow));
             found = true;
@@ -157,8 +160,12 @@ std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitM
         result[2] = ResultPoint(static_cast<float>(previousRowLoc[0]), static_cast<float>(stopRow));
         result[3] = ResultPoint(static_cast<float>(previousRowLoc[1]), static_cast<float>(stopRow));
     }
-    if (stopRow - startRow < BARCODE_MIN_HEIGHT)
+    if (stopRow - startRow < BARCODE_MIN_HEIGHT) {
         result.fill(std::nullopt);
+        // Too short to be a symbol's (a chance match in a textured background): look further down.
+        if (found && skipShortPatterns && resumeRow < height)
+            return findRowsWithPattern(matrix, height, width, resumeRow, startColumn, pattern, true);
+    }
     return result;
 }
 
@@ -169,32 +176,32 @@ void copyToResult(Vertices& result, const std::array<std::optional<ResultPoint>,
         result[static_cast<size_t>(destinationIndexes[i])] = tmpResult[i];
 }
 
-Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startColumn)
+Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startColumn, bool skipShortPatterns)
 {
     const int height = matrix.Height();
     const int width = matrix.Width();
     Vertices result;
-    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, START_PATTERN),
+    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, START_PATTERN, skipShortPatterns),
                  INDEXES_START_PATTERN);
     if (result[4]) {
         startColumn = static_cast<int>(result[4]->X());
         startRow = static_cast<int>(result[4]->Y());
     }
-    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, STOP_PATTERN),
+    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, STOP_PATTERN, skipShortPatterns),
                  INDEXES_STOP_PATTERN);
     return result;
 }
 
 } // namespace
 
-std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix)
+std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns)
 {
     std::vector<Vertices> barcodeCoordinates;
     int row = 0;
     int column = 0;
     bool foundBarcodeInRow = false;
     while (row < bitMatrix.Height() && barcodeCoordinates.size() < MAX_SYMBOLS) {
-        const Vertices vertices = findVertices(bitMatrix, row, column);
+        const Vertices vertices = findVertices(bitMatrix, row, column, skipShortPatterns);
         if (!vertices[0] && !vertices[3]) {
             if (!foundBarcodeInRow) {
                 // if we didn't find any barcode in this row, we are done
@@ -225,13 +232,13 @@ std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix)
     return barcodeCoordinates;
 }
 
-PDF417DetectorResult detect(std::shared_ptr<const Common::BitMatrix> blackMatrix, bool multiple)
+PDF417DetectorResult detect(std::shared_ptr<const Common::BitMatrix> blackMatrix, bool multiple, bool skipShortPatterns)
 {
-    std::vector<Vertices> barcodeCoordinates = detect(multiple, *blackMatrix);
+    std::vector<Vertices> barcodeCoordinates = detect(multiple, *blackMatrix, skipShortPatterns);
     if (barcodeCoordinates.empty()) {
         auto rotated = std::make_shared<Common::BitMatrix>(*blackMatrix);
         rotated->rotate180();
-        barcodeCoordinates = detect(multiple, *rotated);
+        barcodeCoordinates = detect(multiple, *rotated, skipShortPatterns);
         blackMatrix = std::move(rotated);
     }
     return PDF417DetectorResult(std::move(blackMatrix), std::move(barcodeCoordinates));

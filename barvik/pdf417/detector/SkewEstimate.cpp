@@ -14,6 +14,8 @@ namespace {
 constexpr int BINS = 180;
 // Peaks closer than this are one direction.
 constexpr int MIN_PEAK_SEPARATION = 8;
+// A direction counts when its edges are this many times the average direction's.
+constexpr double MIN_PEAK_TO_MEAN = 2.0;
 // Gradients weaker than this are noise.
 constexpr int MIN_GRADIENT = 24;
 
@@ -50,6 +52,11 @@ std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int
         for (int d = -2; d <= 2; ++d)
             smoothed[static_cast<size_t>(i)] += histogram[static_cast<size_t>((i + d + BINS) % BINS)] * (3 - std::abs(d));
 
+    // Without a direction standing out (noise, a smooth background) there is nothing to turn back.
+    double mean = 0;
+    for (const double value : smoothed)
+        mean += value / BINS;
+
     std::vector<float> angles;
     std::array<bool, BINS> taken{};
     for (int peak = 0; peak < maxAngles; ++peak) {
@@ -57,7 +64,8 @@ std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int
         for (int i = 0; i < BINS; ++i)
             if (!taken[static_cast<size_t>(i)] && (best < 0 || smoothed[static_cast<size_t>(i)] > smoothed[static_cast<size_t>(best)]))
                 best = i;
-        if (best < 0 || smoothed[static_cast<size_t>(best)] <= 0)
+        if (best < 0 || smoothed[static_cast<size_t>(best)] < MIN_PEAK_TO_MEAN * mean ||
+            smoothed[static_cast<size_t>(best)] <= 0)
             break;
         // Refine to the centroid of the peak.
         double sum = 0;

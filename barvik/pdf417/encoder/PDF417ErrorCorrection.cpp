@@ -37,14 +37,19 @@ constexpr Coefficients generatorCoefficients(int level)
     return coefficients;
 }
 
-constexpr std::array<Coefficients, MAX_LEVEL + 1> EC_COEFFICIENTS = [] {
-    std::array<Coefficients, MAX_LEVEL + 1> tables{};
-    for (int level = 0; level <= MAX_LEVEL; ++level)
-        tables[static_cast<size_t>(level)] = generatorCoefficients(level);
-    return tables;
-}();
+static_assert(generatorCoefficients(0)[0] == 27 && generatorCoefficients(0)[1] == 917);
 
-static_assert(EC_COEFFICIENTS[0][0] == 27 && EC_COEFFICIENTS[0][1] == 917);
+// Built once, on first use (too many steps for a compile-time table).
+const std::array<Coefficients, MAX_LEVEL + 1>& ecCoefficients()
+{
+    static const std::array<Coefficients, MAX_LEVEL + 1> tables = [] {
+        std::array<Coefficients, MAX_LEVEL + 1> result{};
+        for (int level = 0; level <= MAX_LEVEL; ++level)
+            result[static_cast<size_t>(level)] = generatorCoefficients(level);
+        return result;
+    }();
+    return tables;
+}
 
 } // namespace
 
@@ -73,7 +78,7 @@ int getRecommendedMinimumErrorCorrectionLevel(int n)
 std::vector<int> generateErrorCorrection(std::span<const int> dataCodewords, int errorCorrectionLevel)
 {
     const int k = getErrorCorrectionCodewordCount(errorCorrectionLevel);
-    const Coefficients& a = EC_COEFFICIENTS[static_cast<size_t>(errorCorrectionLevel)];
+    const Coefficients& a = ecCoefficients()[static_cast<size_t>(errorCorrectionLevel)];
     std::vector<int> e(static_cast<size_t>(k));
     for (const int d : dataCodewords) {
         const int t1 = (d + e[static_cast<size_t>(k - 1)]) % MODULUS;
