@@ -79,10 +79,8 @@ bool FinderPatternFinder::foundPatternCrossRelaxed(std::span<const int, 5> state
            std::abs(moduleSize - scaled(stateCount[4])) < maxVariance;
 }
 
-std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hints)
+std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool pureBarcode)
 {
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    const bool pureBarcode = SupportClass::hasHint(hints, DecodeHintType::PURE_BARCODE);
     const int maxI = image_->Height();
     const int maxJ = image_->Width();
 

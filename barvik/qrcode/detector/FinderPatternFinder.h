@@ -32,9 +32,8 @@ public:
     explicit FinderPatternFinder(const Common::BitMatrix& image, ResultPointCallback resultPointCallback = nullptr);
     virtual ~FinderPatternFinder() = default;
 
-    /// Reads TRY_HARDER and PURE_BARCODE (by presence). nullopt when fewer than three
-    /// candidates were found.
-    std::optional<FinderPatternInfo> find(const DecodeHints* hints);
+    /// nullopt when fewer than three candidates were found.
+    std::optional<FinderPatternInfo> find(bool tryHarder, bool pureBarcode);
 
     const std::vector<FinderPattern>& PossibleCenters() const { return possibleCenters_; }
     /// Every candidate of the last find(), before the best three were selected.
