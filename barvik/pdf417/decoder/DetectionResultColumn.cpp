@@ -1,9 +1,11 @@
 #include "barvik/pdf417/decoder/DetectionResultColumn.h"
 
+#include <algorithm>
+
 namespace Barvik::PDF417::Internal {
 
 DetectionResultColumn::DetectionResultColumn(const BoundingBox& box)
-    : box_(box), codewords_(static_cast<size_t>(box.MaxY() - box.MinY() + 1))
+    : box_(box), codewords_(static_cast<size_t>(std::max(0, box.MaxY() - box.MinY() + 1)))
 {}
 
 int DetectionResultColumn::imageRowToCodewordIndex(int imageRow) const
