@@ -244,7 +244,8 @@ TEST(QrCodeWriterTest, ContentsThatCannotBeEncoded)
 
 TEST(MultiFormatWriterTest, FormatsWithoutAWriter)
 {
-    EXPECT_EQ(MultiFormatWriter::SupportedWriters(), (std::vector<BarcodeFormat>{BarcodeFormat::QR_CODE}));
+    EXPECT_EQ(MultiFormatWriter::SupportedWriters(),
+              (std::vector<BarcodeFormat>{BarcodeFormat::QR_CODE, BarcodeFormat::PDF_417}));
     MultiFormatWriter writer;
     EXPECT_EQ(writer.encode("x", BarcodeFormat::QR_CODE, 0, 0).Width(), 29);
     expectError<ArgumentException>([&] { writer.encode("x", BarcodeFormat{}, 0, 0); },
