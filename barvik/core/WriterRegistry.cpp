@@ -4,6 +4,7 @@
 #include "barvik/pdf417/PDF417Writer.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
+#include "barvik/qrcode/decoder/ErrorCorrectionLevel.h"
 
 #include <array>
 #include <cctype>
