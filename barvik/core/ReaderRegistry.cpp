@@ -15,6 +15,7 @@
 #include "barvik/oned/UPCEReader.h"
 #include "barvik/oned/rss/RSS14Reader.h"
 #include "barvik/oned/rss/expanded/RSSExpandedReader.h"
+#include "barvik/pdf417/PDF417Reader.h"
 #include "barvik/qrcode/QRCodeReader.h"
 
 #include <algorithm>
@@ -83,6 +84,7 @@ constexpr std::array REGISTRY{
     twoD(BarcodeFormat::QR_CODE, &twoDimensional<QrCode::QRCodeReader>),
     twoD(BarcodeFormat::DATA_MATRIX, &twoDimensional<Datamatrix::DataMatrixReader>),
     twoD(BarcodeFormat::AZTEC, &twoDimensional<Aztec::AztecReader>),
+    twoD(BarcodeFormat::PDF_417, &twoDimensional<PDF417::PDF417Reader>),
 
     ean(BarcodeFormat::EAN_13, &upcEan<OneD::EAN13Reader>),
     ean(BarcodeFormat::UPC_A, &upcEan<OneD::UPCAReader>, BarcodeFormat::EAN_13),

@@ -12,6 +12,8 @@
 #include "barvik/oned/MSIWriter.h"
 #include "barvik/oned/PlesseyWriter.h"
 #include "barvik/oned/UPCEANWriter.h"
+#include "barvik/pdf417/PDF417EncodingOptions.h"
+#include "barvik/pdf417/PDF417Writer.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 #include "barvik/qrcode/decoder/ErrorCorrectionLevel.h"
@@ -67,6 +69,18 @@ std::optional<EncodeHintValue> aztecPercent(std::string_view text)
     return EncodeHintValue(percent);
 }
 
+constexpr std::array PDF_417_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
+                                  EncodeHintType::DISABLE_ECI, EncodeHintType::PDF417_COMPACT,
+                                  EncodeHintType::PDF417_COMPACTION, EncodeHintType::PDF417_DIMENSIONS};
+
+// Levels 0 to 8.
+std::optional<EncodeHintValue> pdf417Level(std::string_view text)
+{
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '8')
+        return EncodeHintValue(static_cast<PDF417::Internal::PDF417ErrorCorrectionLevel>(text[0] - '0'));
+    return std::nullopt;
+}
+
 // In the published order: EAN-8, EAN-13, UPC-A, QR Code, Code 39, Code 128, ITF, PDF417, Codabar,
 // MSI, Plessey, Data Matrix, Aztec.
 constexpr std::array REGISTRY{
@@ -79,6 +93,8 @@ constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::CODE_128, &writer<OneD::Code128Writer>, &options<OneD::Code128EncodingOptions>,
                        CODE_128_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::ITF, &writer<OneD::ITFWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::PDF_417, &writer<PDF417::PDF417Writer>, &options<PDF417::PDF417EncodingOptions>,
+                       PDF_417_HINTS, &pdf417Level},
     WriterRegistration{BarcodeFormat::CODABAR, &writer<OneD::CodaBarWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::MSI, &writer<OneD::MSIWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::PLESSEY, &writer<OneD::PlesseyWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
