@@ -124,6 +124,26 @@ std::optional<HexGridFitter::Ellipse> HexGridFitter::measureBullseye(const Bulls
     const int height = blackMatrix_.Height();
     float centreX = candidate.x;
     float centreY = candidate.y;
+    // Rays start in the light centre; averaging the rows' centres may have landed next to it.
+    const int reach = std::max(1, static_cast<int>(candidate.ringWidth / 2));
+    const int startX = static_cast<int>(std::lround(centreX));
+    const int startY = static_cast<int>(std::lround(centreY));
+    int bestDistance = -1;
+    for (int dy = -reach; dy <= reach; ++dy) {
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const int x = startX + dx;
+            const int y = startY + dy;
+            if (x < 0 || y < 0 || x >= width || y >= height || blackMatrix_.get(x, y))
+                continue;
+            if (bestDistance < 0 || dx * dx + dy * dy < bestDistance) {
+                bestDistance = dx * dx + dy * dy;
+                centreX = static_cast<float>(x);
+                centreY = static_cast<float>(y);
+            }
+        }
+    }
+    if (bestDistance < 0)
+        return std::nullopt;
     const float maxDistance = candidate.ringWidth * 12 + 4;
     // Middles of the middle and outer dark rings on each ray; NaN where a ray failed.
     std::array<std::array<float, 2>, RAY_COUNT> middles{};
