@@ -1,5 +1,6 @@
 #include "barvik/core/ReaderRegistry.h"
 
+#include "barvik/maxicode/MaxiCodeReader.h"
 #include "barvik/oned/Code128Reader.h"
 #include "barvik/oned/Code39Reader.h"
 #include "barvik/oned/Code93Reader.h"
@@ -69,6 +70,7 @@ constexpr ReaderRegistration oneD(BarcodeFormat format, std::unique_ptr<OneD::On
 // RSS Expanded.
 constexpr std::array REGISTRY{
     twoD(BarcodeFormat::QR_CODE, &twoDimensional<QrCode::QRCodeReader>),
+    twoD(BarcodeFormat::MAXICODE, &twoDimensional<Maxicode::MaxiCodeReader>),
 
     ean(BarcodeFormat::EAN_13, &upcEan<OneD::EAN13Reader>),
     ean(BarcodeFormat::UPC_A, &upcEan<OneD::UPCAReader>, BarcodeFormat::EAN_13),

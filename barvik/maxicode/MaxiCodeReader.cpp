@@ -1,6 +1,7 @@
 #include "barvik/maxicode/MaxiCodeReader.h"
 
-#include "barvik/core/SupportClass.h"
+#include "barvik/core/DecodeSettings.h"
+#include "barvik/core/Exceptions.h"
 #include "barvik/maxicode/detector/Detector.h"
 
 namespace Barvik::Maxicode {
@@ -19,8 +20,14 @@ Result toResult(const Common::DecoderResult& decoderResult, ResultPoints points)
 
 std::optional<Result> MaxiCodeReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
-    const bool pureBarcode = SupportClass::hasHint(hints, DecodeHintType::PURE_BARCODE);
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
+    DecodeSettings settings;
+    try {
+        settings = DecodeSettings::from(hints);
+    } catch (const ArgumentException&) {
+        return std::nullopt; // a hint of the wrong type: a decode never raises
+    }
+    const bool pureBarcode = settings.pureBarcode;
+    const bool tryHarder = settings.tryHarder;
     if (!pureBarcode && !tryHarder)
         return std::nullopt;
 
