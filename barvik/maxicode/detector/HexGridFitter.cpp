@@ -84,7 +84,10 @@ float pitchOf(const std::array<float, 8>& corners)
     return std::hypot(corners[2] - corners[0], corners[3] - corners[1]) / (RIGHT - LEFT);
 }
 
-std::array<float, 8> outlineOf(float centreX, float centreY, const std::array<float, 4>& linear, float angle)
+// The outline for a rotation of the symbol plane by `angle`, stretched by `scaleX` and `scaleY`
+// along its rows and columns, then mapped by `linear` from the bull's-eye centre.
+std::array<float, 8> outlineOf(float centreX, float centreY, const std::array<float, 4>& linear, float angle,
+                               float scaleX, float scaleY)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
@@ -95,8 +98,8 @@ std::array<float, 8> outlineOf(float centreX, float centreY, const std::array<fl
     const float e = -linear[2] * s + linear[3] * c;
     std::array<float, 8> corners{};
     for (size_t i = 0; i < 4; ++i) {
-        const float px = SYMBOL_OUTLINE[2 * i];
-        const float py = SYMBOL_OUTLINE[2 * i + 1];
+        const float px = SYMBOL_OUTLINE[2 * i] * scaleX;
+        const float py = SYMBOL_OUTLINE[2 * i + 1] * scaleY;
         corners[2 * i] = centreX + a * px + b * py;
         corners[2 * i + 1] = centreY + d * px + e * py;
     }
@@ -391,19 +394,38 @@ std::vector<FittedGrid> HexGridFitter::fit(const BullseyeCandidate& candidate, i
 
     std::vector<float> points;
     for (const int peak : peaks) {
-        // Fine rotation by the contrast of the whole grid, then the corners one by one.
-        const float coarse = 2 * std::numbers::pi_v<float> * static_cast<float>(peak) / ANGLE_STEPS;
+        // Printers differ in the size of the bull's-eye against the modules and in the row
+        // spacing, so the scale along rows and columns and the fine rotation are searched by the
+        // contrast of the whole grid, then the corners one by one.
+        float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(peak) / ANGLE_STEPS;
+        float scaleX = 1;
+        float scaleY = 1;
         std::array<float, 8> best{};
         float bestScore = -1;
-        for (int fine = -8; fine <= 8; ++fine) {
-            const float angle = coarse + static_cast<float>(fine) * 0.25f * std::numbers::pi_v<float> / 180;
-            const std::array<float, 8> corners = outlineOf(ellipse->centreX, ellipse->centreY, ellipse->linear, angle);
+        const auto tryGrid = [&](float trialAngle, float trialX, float trialY) {
+            const std::array<float, 8> corners =
+                outlineOf(ellipse->centreX, ellipse->centreY, ellipse->linear, trialAngle, trialX, trialY);
             const float score = contrast(corners, points);
             if (score > bestScore) {
                 bestScore = score;
                 best = corners;
+                angle = trialAngle;
+                scaleX = trialX;
+                scaleY = trialY;
             }
-        }
+        };
+        const float coarseAngle = angle;
+        for (int step = -7; step <= 7; ++step)
+            tryGrid(coarseAngle, 1 + 0.02f * static_cast<float>(step), 1 + 0.02f * static_cast<float>(step));
+        const float uniform = scaleX;
+        for (int step = -8; step <= 8; ++step)
+            tryGrid(coarseAngle + static_cast<float>(step) * 0.25f * std::numbers::pi_v<float> / 180, uniform, uniform);
+        const float fineAngle = angle;
+        for (int step = -5; step <= 5; ++step)
+            tryGrid(fineAngle, uniform, uniform * (1 + 0.015f * static_cast<float>(step)));
+        const float rows = scaleY;
+        for (int step = -5; step <= 5; ++step)
+            tryGrid(fineAngle, uniform * (1 + 0.015f * static_cast<float>(step)), rows);
         if (bestScore < 0)
             continue;
         refine(best, pitch);
