@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace Barvik::Maxicode::Internal {
@@ -20,6 +21,8 @@ constexpr float CENTRE_ROW = 16.0f;
 // Radii (in module pitches) of the middles of the middle and outer dark rings.
 constexpr float MIDDLE_RING_RADIUS = 2.53f;
 constexpr float OUTER_RING_RADIUS = 4.08f;
+// Radius of the middle of the light ring between them.
+constexpr float LIGHT_RING_RADIUS = 3.31f;
 constexpr int RAY_COUNT = 32;
 constexpr float HALF_HEX_HEIGHT = 0.58f;
 
@@ -380,10 +383,33 @@ std::vector<FittedGrid> HexGridFitter::fit(const BullseyeCandidate& candidate, i
         scores[static_cast<size_t>(step)] =
             lightCount > 0 && darkCount > 0 ? light / static_cast<float>(lightCount) - dark / static_cast<float>(darkCount) : 0;
     }
+    // The orientation modules must differ about as much as the bull's-eye's own rings do; noise
+    // and other round marks rarely get there, and are dropped before the costly grid search.
+    float ringContrast = 0;
+    int ringSamples = 0;
+    for (int ray = 0; ray < RAY_COUNT; ray += 2) {
+        const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(ray) / RAY_COUNT;
+        const float c = std::cos(angle);
+        const float s = std::sin(angle);
+        const auto at = [&](float radius) {
+            const float x = ellipse->centreX + radius * (ellipse->linear[0] * c + ellipse->linear[1] * s);
+            const float y = ellipse->centreY + radius * (ellipse->linear[2] * c + ellipse->linear[3] * s);
+            return inside(grey_, x, y) ? bilinear(grey_, x, y) : std::numeric_limits<float>::quiet_NaN();
+        };
+        const float light = at(LIGHT_RING_RADIUS);
+        const float dark = at(MIDDLE_RING_RADIUS);
+        if (!std::isnan(light) && !std::isnan(dark)) {
+            ringContrast += light - dark;
+            ++ringSamples;
+        }
+    }
+    if (ringSamples == 0 || !(ringContrast > 0))
+        return fits;
+    const float minScore = 0.4f * ringContrast / static_cast<float>(ringSamples);
     std::vector<int> peaks;
     for (int step = 0; step < ANGLE_STEPS; ++step) {
         const float score = scores[static_cast<size_t>(step)];
-        if (score > 0 && score >= scores[static_cast<size_t>((step + 1) % ANGLE_STEPS)] &&
+        if (score > minScore && score >= scores[static_cast<size_t>((step + 1) % ANGLE_STEPS)] &&
             score > scores[static_cast<size_t>((step + ANGLE_STEPS - 1) % ANGLE_STEPS)])
             peaks.push_back(step);
     }
