@@ -5,13 +5,21 @@ namespace Barvik::Common::StringUtils {
 
 std::string guessEncoding(std::span<const uint8_t> bytes, const DecodeHints* hints)
 {
+    std::optional<std::string> characterSet;
     if (hints != nullptr) {
         const auto hint = hints->find(DecodeHintType::CHARACTER_SET);
         if (hint != hints->end()) {
             if (const auto* name = std::get_if<std::string>(&hint->second))
-                return *name;
+                characterSet = *name;
         }
     }
+    return guessEncoding(bytes, characterSet);
+}
+
+std::string guessEncoding(std::span<const uint8_t> bytes, const std::optional<std::string>& characterSet)
+{
+    if (characterSet)
+        return *characterSet;
 
     // Three candidates are followed in one pass; each is ruled out by a byte it cannot contain.
     const size_t length = bytes.size();
@@ -107,7 +115,7 @@ std::string guessEncoding(std::span<const uint8_t> bytes, const DecodeHints* hin
 
     if (canBeUTF8 && (utf8bom || utf2BytesChars + utf3BytesChars + utf4BytesChars > 0))
         return std::string(UTF8);
-    if (canBeShiftJIS && (ASSUME_SHIFT_JIS || sjisMaxKatakanaWordLength >= 3 || sjisMaxDoubleBytesWordLength >= 3))
+    if (canBeShiftJIS && (sjisMaxKatakanaWordLength >= 3 || sjisMaxDoubleBytesWordLength >= 3))
         return std::string(SHIFT_JIS);
     if (canBeISO88591 && canBeShiftJIS) {
         return (sjisMaxKatakanaWordLength == 2 && sjisKatakanaChars == 2) || isoHighOther * 10 >= length
