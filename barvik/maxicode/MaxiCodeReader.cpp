@@ -2,6 +2,7 @@
 
 #include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Exceptions.h"
+#include "barvik/maxicode/decoder/Decoder.h"
 #include "barvik/maxicode/detector/Detector.h"
 
 namespace Barvik::Maxicode {
@@ -17,6 +18,10 @@ Result toResult(const Common::DecoderResult& decoderResult, ResultPoints points)
 }
 
 } // namespace
+
+MaxiCodeReader::MaxiCodeReader() : decoder_(std::make_unique<Internal::Decoder>()) {}
+
+MaxiCodeReader::~MaxiCodeReader() = default;
 
 std::optional<Result> MaxiCodeReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
@@ -37,7 +42,7 @@ std::optional<Result> MaxiCodeReader::decode(BinaryBitmap& image, const DecodeHi
 
     if (pureBarcode) {
         if (const std::optional<Common::BitMatrix> bits = extractPureBits(*blackMatrix)) {
-            if (const std::optional<Common::DecoderResult> decoderResult = decoder_.decode(*bits))
+            if (const std::optional<Common::DecoderResult> decoderResult = decoder_->decode(*bits))
                 return toResult(*decoderResult, NO_POINTS);
         }
     }
@@ -47,7 +52,7 @@ std::optional<Result> MaxiCodeReader::decode(BinaryBitmap& image, const DecodeHi
     // Photographs: bull's-eye candidates, each sampled and decoded until one reads.
     ResultPoints corners;
     if (const std::optional<Common::DecoderResult> decoderResult =
-            Internal::Detector(*image.binarizer().LuminanceSource(), *blackMatrix).detectAndDecode(decoder_, corners))
+            Internal::Detector(*image.binarizer().LuminanceSource(), *blackMatrix).detectAndDecode(*decoder_, corners))
         return toResult(*decoderResult, std::move(corners));
     return std::nullopt;
 }

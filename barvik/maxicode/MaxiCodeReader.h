@@ -3,11 +3,15 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/Reader.h"
-#include "barvik/maxicode/decoder/Decoder.h"
 
+#include <memory>
 #include <optional>
 
 namespace Barvik::Maxicode {
+
+namespace Internal {
+class Decoder;
+}
 
 /// With PURE_BARCODE, samples a clean, axis-aligned render that holds nothing but the symbol.
 /// With TRY_HARDER (and when that fast path finds nothing), searches the image for bull's-eyes
@@ -21,6 +25,9 @@ public:
     /// The points of a result read through the pure-barcode path: none.
     static inline const ResultPoints NO_POINTS{};
 
+    MaxiCodeReader();
+    ~MaxiCodeReader() override;
+
     using Reader::decode;
     std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
     void reset() override {}
@@ -30,7 +37,7 @@ public:
     static std::optional<Common::BitMatrix> extractPureBits(const Common::BitMatrix& image);
 
 private:
-    Internal::Decoder decoder_;
+    std::unique_ptr<Internal::Decoder> decoder_; // never null
 };
 
 } // namespace Barvik::Maxicode
