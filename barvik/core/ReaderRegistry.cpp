@@ -3,6 +3,7 @@
 #include "barvik/datamatrix/DataMatrixReader.h"
 #include "barvik/aztec/AztecReader.h"
 #include "barvik/oned/CodaBarReader.h"
+#include "barvik/maxicode/MaxiCodeReader.h"
 #include "barvik/oned/Code128Reader.h"
 #include "barvik/oned/Code39Reader.h"
 #include "barvik/oned/Code93Reader.h"
@@ -85,6 +86,7 @@ constexpr std::array REGISTRY{
     twoD(BarcodeFormat::DATA_MATRIX, &twoDimensional<Datamatrix::DataMatrixReader>),
     twoD(BarcodeFormat::AZTEC, &twoDimensional<Aztec::AztecReader>),
     twoD(BarcodeFormat::PDF_417, &twoDimensional<PDF417::PDF417Reader>),
+    twoD(BarcodeFormat::MAXICODE, &twoDimensional<Maxicode::MaxiCodeReader>),
 
     ean(BarcodeFormat::EAN_13, &upcEan<OneD::EAN13Reader>),
     ean(BarcodeFormat::UPC_A, &upcEan<OneD::UPCAReader>, BarcodeFormat::EAN_13),
