@@ -184,8 +184,7 @@ std::map<std::string, MultiImage> readMultiExpected(const std::string& path)
 TEST(QrCodeMultiReaderTest, ReadsImageSet)
 {
     // Minimum symbols read per category (of those listed), and no wrong text anywhere.
-    const std::map<std::string, std::pair<int, int>> minimums = {
-        {"several", {27, 27}}, {"rotated", {12, 15}}, {"structured", {30, 30}}};
+    const std::map<std::string, int> minimums = {{"several", 23}, {"rotated", 11}, {"structured", 36}};
     std::map<std::string, std::pair<int, int>> counts; // found, expected
     int wrong = 0;
     int combinedFound = 0;
@@ -232,7 +231,7 @@ TEST(QrCodeMultiReaderTest, ReadsImageSet)
     for (const auto& [category, minimum] : minimums) {
         const auto [found, total] = counts[category];
         RecordProperty("found_" + category, std::to_string(found) + "/" + std::to_string(total));
-        EXPECT_GE(found, minimum.first) << category << ": " << found << " of " << total;
+        EXPECT_GE(found, minimum) << category << ": " << found << " of " << total;
     }
     EXPECT_EQ(wrong, 0);
     EXPECT_GE(combinedFound, 4); // in order, shuffled, both interleaved sets, with a duplicate

@@ -172,11 +172,9 @@ std::optional<double> parseDecimal(std::string_view text, bool allowExponent)
     const std::string_view number = text[0] == '+' ? text.substr(1) : text;
     double value = 0;
     const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    if (end != number.data() + number.size() || (error != std::errc() && error != std::errc::result_out_of_range) ||
-        !std::isfinite(value))
+    // Out of range either way (1e400, 1e-400) is no usable number.
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
         return std::nullopt;
-    if (error == std::errc::result_out_of_range && std::abs(value) > 1)
-        return std::nullopt; // overflow; underflow reads as zero
     return value;
 }
 

@@ -72,7 +72,18 @@ std::optional<std::vector<Result>> QRCodeMultiReader::decodeMultiple(BinaryBitma
     std::vector<Common::DetectorResult> detectorResults = detector.detectMulti(hints);
     if (detectorResults.size() > MAX_DECODES)
         detectorResults.erase(detectorResults.begin() + MAX_DECODES, detectorResults.end());
+    // Finder centres of the symbols decoded so far. A finder pattern belongs to one symbol, so a
+    // later triple that reuses one cannot be another symbol and is not worth a decoding attempt.
+    std::vector<ResultPoint> usedCenters;
+    const auto reusesCenter = [&usedCenters](const ResultPoints& points) {
+        for (size_t i = 0; i < points.size() && i < 3; ++i)
+            if (points[i] && std::find(usedCenters.begin(), usedCenters.end(), *points[i]) != usedCenters.end())
+                return true;
+        return false;
+    };
     for (auto& detectorResult : detectorResults) {
+        if (reusesCenter(detectorResult.Points()))
+            continue;
         std::optional<Common::DecoderResult> decoderResult;
         try {
             Common::BitMatrix bits = detectorResult.Bits();
@@ -84,6 +95,9 @@ std::optional<std::vector<Result>> QRCodeMultiReader::decodeMultiple(BinaryBitma
             continue;
 
         ResultPoints points = detectorResult.Points();
+        for (size_t i = 0; i < points.size() && i < 3; ++i)
+            if (points[i])
+                usedCenters.push_back(*points[i]);
         if (const auto* metadata =
                 std::any_cast<Barvik::QrCode::Internal::QRCodeDecoderMetaData>(&decoderResult->Other()))
             metadata->applyMirroredCorrection(points);

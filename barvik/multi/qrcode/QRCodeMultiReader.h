@@ -8,8 +8,8 @@ namespace Barvik::Multi::QrCode {
 
 class QRCodeMultiReader : public Barvik::QrCode::QRCodeReader, public MultipleBarcodeReader {
 public:
-    /// Symbols decoded per call at most; each finder triple costs one attempt.
-    static constexpr size_t MAX_DECODES = 64;
+    /// Decoding attempts per call at most; each finder triple costs one.
+    static constexpr size_t MAX_DECODES = 256;
 
     using QRCodeReader::decode;
     using MultipleBarcodeReader::decodeMultiple;

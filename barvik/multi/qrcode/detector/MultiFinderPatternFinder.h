@@ -22,8 +22,9 @@ public:
     /// Candidates that take part in the triple search: the most often confirmed ones. The search
     /// is cubic in this number; an image tiled with finder-like marks would otherwise take hours.
     static constexpr size_t MAX_TRIPLE_CANDIDATES = 48;
-    /// Triples reported per image; each costs a sampling and a decoding attempt.
-    static constexpr size_t MAX_TRIPLES = 64;
+    /// Triples reported per image; each costs a sampling and a decoding attempt. A grid of equal
+    /// symbols makes many right-angled triples across neighbouring symbols, so this is generous.
+    static constexpr size_t MAX_TRIPLES = 256;
 
     using FinderPatternFinder::FinderPatternFinder;
 
