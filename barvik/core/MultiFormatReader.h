@@ -2,6 +2,7 @@
 // Tries every symbology reader the hints allow, in order, and returns the first result. The
 // reader that succeeds moves to the front, so a reused instance tries it first next time.
 
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Reader.h"
 
 #include <memory>
@@ -30,6 +31,7 @@ private:
     std::optional<Result> decodeInternal(BinaryBitmap& image);
 
     std::optional<DecodeHints> hints_;
+    DecodeSettings settings_;
     std::optional<std::vector<std::unique_ptr<Reader>>> readers_;
 };
 

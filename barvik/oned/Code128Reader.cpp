@@ -61,9 +61,9 @@ bool Code128Reader::decodeCode(const Common::BitArray& row, std::span<int, 6> co
     return true;
 }
 
-std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    const bool convertFNC1 = SupportClass::hasHint(hints, DecodeHintType::ASSUME_GS1);
+    const bool convertFNC1 = settings.assumeGs1;
 
     const auto start = findStartPattern(row);
     if (!start)
@@ -224,7 +224,7 @@ std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitA
 
     const float left = static_cast<float>(start->begin + start->end) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    return Result(std::move(text), std::move(rawCodes), scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODE_128);
+    return Result(std::move(text), std::move(rawCodes), scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::CODE_128);
 }
 
 } // namespace Barvik::OneD

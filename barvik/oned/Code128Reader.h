@@ -80,8 +80,9 @@ public:
     using OneDReader::decode;
     /// One Code 128 symbol read left to right. Text from code sets A and B above 127 (FNC4) is
     /// taken as ISO-8859-1 and returned as UTF-8; raw bytes are the code values read, start, check
-    /// and stop codes included. Hints: ASSUME_GS1 (presence), NEED_RESULT_POINT_CALLBACK.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    /// and stop codes included. Settings: assumeGs1, resultPointCallback.
+    using OneDReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
 private:
     struct StartPattern {

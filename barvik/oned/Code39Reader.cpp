@@ -8,7 +8,7 @@
 
 namespace Barvik::OneD {
 
-std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
     counters_.fill(0);
     decodeRowResult_.clear();
@@ -44,9 +44,7 @@ std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitAr
     if (nextStart != end && (whiteSpaceAfterEnd * 2) < lastPatternSize)
         return std::nullopt;
 
-    bool useCheckDigit = usingCheckDigit_;
-    if (SupportClass::hasHint(hints, DecodeHintType::ASSUME_CODE_39_CHECK_DIGIT))
-        useCheckDigit = SupportClass::GetValue(hints, DecodeHintType::ASSUME_CODE_39_CHECK_DIGIT, false);
+    const bool useCheckDigit = settings.assumeCode39CheckDigit.value_or(usingCheckDigit_);
     if (useCheckDigit) {
         if (decodeRowResult_.empty())
             return std::nullopt;
@@ -62,15 +60,13 @@ std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitAr
     if (decodeRowResult_.empty())
         return std::nullopt; // start and stop characters only
 
-    bool useExtended = extendedMode_;
-    if (SupportClass::hasHint(hints, DecodeHintType::USE_CODE_39_EXTENDED_MODE))
-        useExtended = SupportClass::GetValue(hints, DecodeHintType::USE_CODE_39_EXTENDED_MODE, false);
+    const bool useExtended = settings.useCode39ExtendedMode.value_or(extendedMode_);
     std::string resultString;
     if (useExtended) {
         auto extended = decodeExtended(decodeRowResult_);
         if (extended)
             resultString = std::move(*extended);
-        else if (SupportClass::GetValue(hints, DecodeHintType::RELAXED_CODE_39_EXTENDED_MODE, false))
+        else if (settings.relaxedCode39ExtendedMode)
             resultString = decodeRowResult_;
         else
             return std::nullopt;
@@ -80,7 +76,7 @@ std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitAr
 
     const float left = static_cast<float>(start->begin + start->end) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    return Result(std::move(resultString), std::nullopt, scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODE_39);
+    return Result(std::move(resultString), std::nullopt, scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::CODE_39);
 }
 
 std::optional<Code39Reader::StartRange> Code39Reader::findAsteriskPattern(const Common::BitArray& row,

@@ -31,7 +31,8 @@ public:
         decodeRowResult_.reserve(20);
     }
 
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
     /// Full-ASCII decoding of shift pairs; nullopt for an invalid pair or a trailing shift character.
     static std::optional<std::string> decodeExtended(std::string_view encoded);

@@ -88,7 +88,7 @@ bool Code93Reader::checkChecksums(std::string_view result)
     return checkOneChecksum(result, length - 2, 20) && checkOneChecksum(result, length - 1, 15);
 }
 
-std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
     decodeRowResult_.clear();
     const auto start = findAsteriskPattern(row);
@@ -129,7 +129,7 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
 
     const float left = static_cast<float>((*start)[0] + (*start)[1]) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
-    return Result(std::move(text), std::nullopt, scanLineEnds(left, right, rowNumber, hints), BarcodeFormat::CODE_93);
+    return Result(std::move(text), std::nullopt, scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::CODE_93);
 }
 
 } // namespace Barvik::OneD

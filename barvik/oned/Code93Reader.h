@@ -32,7 +32,8 @@ public:
     using OneDReader::decode;
     /// One Code 93 symbol read left to right, check characters verified and removed, full-ASCII
     /// pairs decoded. Hint: NEED_RESULT_POINT_CALLBACK.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
     /// The nine-module pattern of six runs (each rounded to 1-4 modules), or -1.
     static int toPattern(std::span<const int> counters);

@@ -11,9 +11,11 @@ namespace Barvik::OneD {
 class MultiFormatOneDReader : public OneDReader {
 public:
     /// Chooses the readers from POSSIBLE_FORMATS (all of them when absent); `hints` may be nullptr.
-    explicit MultiFormatOneDReader(const DecodeHints* hints);
+    explicit MultiFormatOneDReader(const DecodeHints* hints) : MultiFormatOneDReader(DecodeSettings::from(hints)) {}
+    explicit MultiFormatOneDReader(const DecodeSettings& settings);
 
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
     void reset() override;
 
     size_t readerCount() const { return readers_.size(); }

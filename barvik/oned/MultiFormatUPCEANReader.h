@@ -13,10 +13,12 @@ class MultiFormatUPCEANReader : public OneDReader {
 public:
     /// Chooses the readers from POSSIBLE_FORMATS (EAN-13, EAN-8 and UPC-E when absent or when the
     /// list selects none); `hints` may be nullptr.
-    explicit MultiFormatUPCEANReader(const DecodeHints* hints);
+    explicit MultiFormatUPCEANReader(const DecodeHints* hints) : MultiFormatUPCEANReader(DecodeSettings::from(hints)) {}
+    explicit MultiFormatUPCEANReader(const DecodeSettings& settings);
 
     using OneDReader::decode;
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
     void reset() override;
 
 private:

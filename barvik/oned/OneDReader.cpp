@@ -58,7 +58,7 @@ bool hasWideLeftQuietZone(const Common::BitArray& row, const Result& result)
 // pair rescues blurred or tilted symbols whose nearer rows happen to miss.
 template <typename GetRow>
 bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber, bool reversed,
-                          const Result& result, Common::BitArray& scratch, const DecodeHints* hints)
+                          const Result& result, Common::BitArray& scratch, const DecodeSettings& settings)
 {
     const auto& points = result.resultPoints();
     if (points.size() < 2 || !points[0] || !points[1])
@@ -71,7 +71,7 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
             continue;
         if (reversed)
             scratch.reverse();
-        const auto second = reader.decodeRow(y, scratch, hints);
+        const auto second = reader.decodeRow(y, scratch, settings);
         if (second && second->barcodeFormat() == result.barcodeFormat() && second->Text() == result.Text())
             return true;
     }
@@ -82,21 +82,17 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
 // tried as read and mirrored. `getRow(y, row)` thresholds row y into `row` and is false when it
 // cannot.
 template <typename GetRow>
-std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&& getRow, const DecodeHints* hints)
+std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&& getRow, const DecodeSettings& settings)
 {
     Common::BitArray row(plan.width);
     Common::BitArray confirmationRow(plan.width);
     const int middle = plan.height >> 1;
 
     // Callbacks see points from forward scans only: reversed attempts, and the rows that confirm a
-    // reading, get the hints without the callback.
-    std::optional<DecodeHints> hintsWithoutCallback;
-    if (SupportClass::hasHint(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK)) {
-        hintsWithoutCallback = *hints;
-        hintsWithoutCallback->erase(DecodeHintType::NEED_RESULT_POINT_CALLBACK);
-    }
-    const DecodeHints* quietHints = hintsWithoutCallback ? &*hintsWithoutCallback : hints;
-    const DecodeHints* currentHints = hints;
+    // reading, get the settings without the callback.
+    DecodeSettings quietSettings = settings;
+    quietSettings.resultPointCallback = nullptr;
+    const DecodeSettings* currentSettings = &settings;
 
     for (int x = 0; x < plan.maxLines; ++x) {
         const int rowStepsAboveOrBelow = (x + 1) >> 1;
@@ -111,16 +107,16 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (attempt == 1) {
                 row.reverse();
-                currentHints = quietHints;
+                currentSettings = &quietSettings;
             }
-            auto result = reader.decodeRow(rowNumber, row, currentHints);
+            auto result = reader.decodeRow(rowNumber, row, *currentSettings);
             if (!result)
                 continue;
             const bool reversed = attempt == 1;
             const BarcodeFormat format = result->barcodeFormat();
             if (needsSecondRow(format) || needsSecondRowOrQuietZone(format)) {
                 const bool confirmed =
-                    confirmedOnNearbyRow(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietHints);
+                    confirmedOnNearbyRow(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietSettings);
                 if (!confirmed && (needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
                     continue;
             }
@@ -153,34 +149,33 @@ void unrotate(Result& result, int rotatedHeight)
 
 std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
-    if (auto result = doDecode(image, hints))
+    const DecodeSettings settings = DecodeSettings::from(hints);
+    if (auto result = doDecode(image, settings))
         return result;
 
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    if (!tryHarder)
+    if (!settings.tryHarder)
         return std::nullopt;
-    const bool rotate =
-        !SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER_WITHOUT_ROTATION) && image.RotateSupported();
+    const bool rotate = !settings.tryHarderWithoutRotation && image.RotateSupported();
 
     if (rotate) {
         BinaryBitmap rotatedImage = image.rotateCounterClockwise();
-        if (auto result = doDecode(rotatedImage, hints)) {
+        if (auto result = doDecode(rotatedImage, settings)) {
             unrotate(*result, rotatedImage.Height());
             return result;
         }
     }
-    return decodeFromBlackMatrix(image, hints);
+    return decodeFromBlackMatrix(image, settings);
 }
 
-std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeHints* hints)
+std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeSettings& settings)
 {
     const int height = image.Height();
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
+    const bool tryHarder = settings.tryHarder;
     const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : 15};
-    return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, hints);
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
 }
 
-std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeHints* hints)
+std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings)
 {
     // The row threshold above is one histogram per row: a grey background or uneven light pulls it
     // off and thin bars merge. The black matrix thresholds each small block against its
@@ -195,17 +190,15 @@ std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, con
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
         matrix->getRow(y, row);
         return true;
-    }, hints);
+    }, settings);
 }
 
-ResultPoints OneDReader::scanLineEnds(float left, float right, int rowNumber, const DecodeHints* hints)
+ResultPoints OneDReader::scanLineEnds(float left, float right, int rowNumber, const DecodeSettings& settings)
 {
     const ResultPoint leftEnd(left, static_cast<float>(rowNumber));
     const ResultPoint rightEnd(right, static_cast<float>(rowNumber));
-    if (const auto callback = SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr)) {
-        callback(leftEnd);
-        callback(rightEnd);
-    }
+    settings.reportPoint(leftEnd);
+    settings.reportPoint(rightEnd);
     return {leftEnd, rightEnd};
 }
 

@@ -6,6 +6,7 @@
 // run-length measurement and fixed-point pattern matching that every symbology shares.
 
 #include "barvik/common/BitArray.h"
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Reader.h"
 
 #include <span>
@@ -22,8 +23,14 @@ public:
     using Reader::decode;
     std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
 
-    /// Decodes one binarized row; `rowNumber` is its y coordinate in the image.
-    virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) = 0;
+    /// Decodes one binarized row; `rowNumber` is its y coordinate in the image. `hints` may be
+    /// nullptr; they are read once and passed on as settings.
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+    {
+        return decodeRow(rowNumber, row, DecodeSettings::from(hints));
+    }
+    virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row,
+                                            const DecodeSettings& settings) = 0;
 
     /// Measures counters.size() runs of alternating colour starting at `start`, the first run
     /// having the colour of pixel `start`. False when the row ends before the last run starts.
@@ -39,17 +46,17 @@ public:
 
 protected:
     /// The two ends of a symbol read on row `rowNumber`, as result points; they are first reported
-    /// to the hints' NEED_RESULT_POINT_CALLBACK, if any.
-    static ResultPoints scanLineEnds(float left, float right, int rowNumber, const DecodeHints* hints);
+    /// to the settings' result-point callback, if any.
+    static ResultPoints scanLineEnds(float left, float right, int rowNumber, const DecodeSettings& settings);
 
 private:
     /// The fallback pass scans a row every 2^-FALLBACK_STEP_SHIFT of the height.
     static constexpr int FALLBACK_STEP_SHIFT = 5;
 
-    std::optional<Result> doDecode(BinaryBitmap& image, const DecodeHints* hints);
+    std::optional<Result> doDecode(BinaryBitmap& image, const DecodeSettings& settings);
     /// Trying harder, after the row scan found nothing either way: rows of the bitmap's black
     /// matrix, whose local threshold survives grey backgrounds and uneven light.
-    std::optional<Result> decodeFromBlackMatrix(BinaryBitmap& image, const DecodeHints* hints);
+    std::optional<Result> decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings);
 };
 
 } // namespace Barvik::OneD

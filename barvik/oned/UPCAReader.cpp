@@ -22,15 +22,15 @@ std::optional<Result> UPCAReader::decode(BinaryBitmap& image, const DecodeHints*
     return maybeReturnResult(ean13Reader_.decode(image, hints));
 }
 
-std::optional<Result> UPCAReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> UPCAReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    return maybeReturnResult(ean13Reader_.decodeRow(rowNumber, row, hints));
+    return maybeReturnResult(ean13Reader_.decodeRow(rowNumber, row, settings));
 }
 
 std::optional<Result> UPCAReader::decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
-                                            const DecodeHints* hints)
+                                            const DecodeSettings& settings)
 {
-    return maybeReturnResult(ean13Reader_.decodeRow(rowNumber, row, startGuardRange, hints));
+    return maybeReturnResult(ean13Reader_.decodeRow(rowNumber, row, startGuardRange, settings));
 }
 
 int UPCAReader::decodeMiddle(const Common::BitArray& row, PixelRange startRange, std::string& resultString)

@@ -10,9 +10,10 @@ class UPCAReader : public UPCEANReader {
 public:
     std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
     using UPCEANReader::decode;
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using UPCEANReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
-                                    const DecodeHints* hints) override;
+                                    const DecodeSettings& settings) override;
 
     BarcodeFormat barcodeFormat() const override { return BarcodeFormat::UPC_A; }
     int decodeMiddle(const Common::BitArray& row, PixelRange startRange, std::string& resultString) override;

@@ -100,23 +100,19 @@ std::optional<PixelRange> UPCEANReader::decodeEnd(const Common::BitArray& row, i
     return findGuardPattern(row, endStart, false, START_END_PATTERN);
 }
 
-std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints)
+std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
     const auto startGuard = findStartGuardPattern(row);
     if (!startGuard)
         return std::nullopt;
-    return decodeRow(rowNumber, row, *startGuard, hints);
+    return decodeRow(rowNumber, row, *startGuard, settings);
 }
 
 std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
-                                              const DecodeHints* hints)
+                                              const DecodeSettings& settings)
 {
     const float y = static_cast<float>(rowNumber);
-    const auto callback = SupportClass::GetValue(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, ResultPointCallback{});
-    auto report = [&](float x) {
-        if (callback)
-            callback(ResultPoint(x, y));
-    };
+    auto report = [&](float x) { settings.reportPoint(ResultPoint(x, y)); };
 
     const float left = static_cast<float>(startGuardRange[0] + startGuardRange[1]) / 2.0f;
     report(left);
@@ -150,8 +146,8 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
         decodeResult.putMetadata(ResultMetadataType::UPC_EAN_EXTENSION, *extension->Text());
         decodeResult.putAllMetadata(extension->ResultMetadata());
         decodeResult.addResultPoints(extension->resultPoints());
-        if (SupportClass::hasHint(hints, DecodeHintType::ALLOWED_EAN_EXTENSIONS)) {
-            const auto allowed = SupportClass::GetValue(hints, DecodeHintType::ALLOWED_EAN_EXTENSIONS, std::vector<int>{});
+        if (settings.allowedEanExtensions) {
+            const auto& allowed = *settings.allowedEanExtensions;
             const int length = static_cast<int>(extension->Text()->size());
             if (std::find(allowed.begin(), allowed.end(), length) == allowed.end())
                 return std::nullopt;

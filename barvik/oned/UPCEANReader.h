@@ -44,11 +44,12 @@ public:
 
     using OneDReader::decode;
     /// Finds the start guard, then decodes the symbol from it.
-    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeHints* hints) override;
+    using OneDReader::decodeRow;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
     /// Decodes the symbol whose start guard occupies `startGuardRange`, with its add-on when one
-    /// follows. Hints: NEED_RESULT_POINT_CALLBACK, ALLOWED_EAN_EXTENSIONS.
+    /// follows. Settings: resultPointCallback, allowedEanExtensions.
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
-                                            const DecodeHints* hints);
+                                            const DecodeSettings& settings);
 
     /// The symbology this reader reports.
     virtual BarcodeFormat barcodeFormat() const = 0;

@@ -6,7 +6,7 @@
 #include "barvik/core/BarcodeWriter.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/WriterException.h"
-#include "barvik/qrcode/QrCodeEncodingOptions.h"
+#include "barvik/core/WriterRegistry.h"
 
 #include <algorithm>
 #include <cctype>
@@ -34,7 +34,7 @@ struct EncodeArguments {
     int width = 0;
     int height = 0;
     std::optional<int> margin;
-    std::optional<QrCode::Internal::ErrorCorrectionLevel> ecLevel;
+    std::optional<std::string> ecLevel;
     std::optional<std::string> charset;
     bool disableEci = false;
     std::string output = "-";
@@ -71,16 +71,6 @@ int parseNumber(const std::string& option, const std::string& value)
     if (used == 0 || used != value.size() || number < 0)
         throw UsageError(option + " needs a non-negative number, got '" + value + "'");
     return number;
-}
-
-QrCode::Internal::ErrorCorrectionLevel parseLevel(const std::string& value)
-{
-    using QrCode::Internal::ErrorCorrectionLevel;
-    for (const ErrorCorrectionLevel* level :
-         {&ErrorCorrectionLevel::L, &ErrorCorrectionLevel::M, &ErrorCorrectionLevel::Q, &ErrorCorrectionLevel::H})
-        if (value.size() == 1 && std::toupper(static_cast<unsigned char>(value[0])) == level->Name()[0])
-            return *level;
-    throw UsageError("--ec needs one of L, M, Q, H, got '" + value + "'");
 }
 
 std::string readStandardInput()
@@ -123,7 +113,7 @@ std::optional<EncodeArguments> parseArguments(int argc, char** argv)
         } else if (arg == "--margin") {
             args.margin = parseNumber(arg, value());
         } else if (arg == "--ec") {
-            args.ecLevel = parseLevel(value());
+            args.ecLevel = value();
         } else if (arg == "--charset") {
             args.charset = value();
         } else if (arg == "--no-eci") {
@@ -165,26 +155,54 @@ TextRange textRange(std::string_view utf8)
     return range;
 }
 
+// A setting the format's writer does not read is a usage error rather than silently ignored.
+void requireApplies(const WriterRegistration& entry, EncodeHintType hint, std::string_view option)
+{
+    if (std::find(entry.hints.begin(), entry.hints.end(), hint) == entry.hints.end())
+        throw UsageError(std::string(option) + " does not apply to " + std::string(toString(entry.format)));
+}
+
 std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int width, int height)
 {
-    auto options = std::make_shared<QrCode::QrCodeEncodingOptions>();
+    // A format without a writer gets plain options; encoding then reports it.
+    static constexpr WriterRegistration NO_WRITER{};
+    const WriterRegistration* found = findWriter(*args.format);
+    const WriterRegistration& entry = found ? *found : NO_WRITER;
+    std::shared_ptr<IEncodingOptions> options =
+        found ? entry.makeOptions() : std::make_shared<EncodingOptions>();
+    EncodeHints& hints = options->Hints();
     options->setWidth(width);
     options->setHeight(height);
     if (args.margin)
         options->setMargin(*args.margin);
-    if (args.ecLevel)
-        options->setErrorCorrection(*args.ecLevel);
+    if (args.ecLevel) {
+        requireApplies(entry, EncodeHintType::ERROR_CORRECTION, "--ec");
+        std::optional<EncodeHintValue> level = entry.parseErrorCorrection ? entry.parseErrorCorrection(*args.ecLevel)
+                                                                          : std::nullopt;
+        if (!level)
+            throw UsageError("--ec: '" + *args.ecLevel + "' is not an error-correction level of " +
+                             std::string(toString(entry.format)));
+        hints[EncodeHintType::ERROR_CORRECTION] = std::move(*level);
+    }
+    if (args.charset)
+        requireApplies(entry, EncodeHintType::CHARACTER_SET, "--charset");
+    if (args.disableEci)
+        requireApplies(entry, EncodeHintType::DISABLE_ECI, "--no-eci");
+    const bool takesCharacterSet = std::find(entry.hints.begin(), entry.hints.end(), EncodeHintType::CHARACTER_SET) !=
+                                   entry.hints.end();
+    if (!takesCharacterSet)
+        return options;
     // Without a designator readers guess the character set, and short Latin-1 texts such as "£5"
     // come back as Shift_JIS; so any text beyond ASCII is announced. "ISO8859_1" is the spelling
     // of ISO-8859-1 that the encoder announces (ECI 3); the default spelling writes no designator.
     if (args.charset)
-        options->setCharacterSet(*args.charset);
+        hints[EncodeHintType::CHARACTER_SET] = *args.charset;
     else if (const TextRange range = textRange(*args.text); range == TextRange::Wider)
-        options->setCharacterSet("UTF-8");
+        hints[EncodeHintType::CHARACTER_SET] = "UTF-8";
     else if (range == TextRange::Latin1)
-        options->setCharacterSet("ISO8859_1");
+        hints[EncodeHintType::CHARACTER_SET] = "ISO8859_1";
     if (args.disableEci)
-        options->setDisableECI(true);
+        hints[EncodeHintType::DISABLE_ECI] = true;
     return options;
 }
 
