@@ -143,7 +143,7 @@ TEST(QrCodeMultiReaderTest, ManyFinderLikeMarksStayCheap)
                 }
     BinaryBitmap bitmap = bitmapOf(greys, width, height);
     Multi::QrCode::Internal::MultiFinderPatternFinder finder(*bitmap.BlackMatrix());
-    const auto infos = finder.findMulti(nullptr);
+    const auto infos = finder.findMulti(false, false);
     EXPECT_LE(infos.size(), Multi::QrCode::Internal::MultiFinderPatternFinder::MAX_TRIPLES);
     EXPECT_FALSE(QRCodeMultiReader().decodeMultiple(bitmap));
 }

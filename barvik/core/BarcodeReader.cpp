@@ -5,7 +5,7 @@
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/MultiFormatReader.h"
-#include "barvik/multi/GenericMultipleBarcodeReader.h"
+#include "barvik/multi/MultipleReaderChoice.h"
 
 namespace Barvik {
 namespace {
@@ -170,9 +170,9 @@ std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::shared_ptr
         hints.set(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION, true);
         passes = 4;
     }
-    Multi::GenericMultipleBarcodeReader multiReader(Reader());
+    const auto multiReader = Multi::createMultipleReader(Reader(), &hints.dictionary());
     auto [results, pass] = decodeWithRetries(std::move(luminanceSource), passes, [&](BinaryBitmap& bitmap) {
-        return multiReader.decodeMultiple(bitmap, &Options()->Hints().dictionary());
+        return multiReader->decodeMultiple(bitmap, &Options()->Hints().dictionary());
     });
     if (!results)
         return std::nullopt;

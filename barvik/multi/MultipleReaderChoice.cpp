@@ -1,6 +1,6 @@
 #include "barvik/multi/MultipleReaderChoice.h"
 
-#include "barvik/core/SupportClass.h"
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/multi/GenericMultipleBarcodeReader.h"
 #include "barvik/multi/qrcode/QRCodeMultiReader.h"
 
@@ -8,8 +8,8 @@ namespace Barvik::Multi {
 
 std::unique_ptr<MultipleBarcodeReader> createMultipleReader(Reader& delegate, const DecodeHints* hints)
 {
-    const auto formats = SupportClass::GetValue<BarcodeFormatList>(hints, DecodeHintType::POSSIBLE_FORMATS, {});
-    if (formats.size() == 1 && formats.front() == BarcodeFormat::QR_CODE)
+    const auto formats = DecodeSettings::from(hints).possibleFormats;
+    if (formats && formats->size() == 1 && formats->front() == BarcodeFormat::QR_CODE)
         return std::make_unique<QrCode::QRCodeMultiReader>();
     return std::make_unique<GenericMultipleBarcodeReader>(delegate);
 }

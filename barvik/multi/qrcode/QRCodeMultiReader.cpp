@@ -1,5 +1,6 @@
 #include "barvik/multi/qrcode/QRCodeMultiReader.h"
 
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/multi/qrcode/detector/MultiDetector.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
@@ -67,9 +68,11 @@ std::optional<std::vector<Result>> QRCodeMultiReader::decodeMultiple(BinaryBitma
     if (blackMatrix == nullptr)
         return std::nullopt;
 
+    const DecodeSettings settings = DecodeSettings::from(hints);
     std::vector<Result> results;
     Internal::MultiDetector detector(*blackMatrix);
-    std::vector<Common::DetectorResult> detectorResults = detector.detectMulti(hints);
+    std::vector<Common::DetectorResult> detectorResults =
+        detector.detectMulti(settings.tryHarder, settings.pureBarcode, settings.resultPointCallback);
     if (detectorResults.size() > MAX_DECODES)
         detectorResults.erase(detectorResults.begin() + MAX_DECODES, detectorResults.end());
     // Finder centres of the symbols decoded so far. A finder pattern belongs to one symbol, so a

@@ -1,17 +1,15 @@
 #include "barvik/multi/qrcode/detector/MultiDetector.h"
 
-#include "barvik/core/SupportClass.h"
 #include "barvik/multi/qrcode/detector/MultiFinderPatternFinder.h"
 
 namespace Barvik::Multi::QrCode::Internal {
 
-std::vector<Common::DetectorResult> MultiDetector::detectMulti(const DecodeHints* hints)
+std::vector<Common::DetectorResult> MultiDetector::detectMulti(bool tryHarder, bool pureBarcode,
+                                                               const ResultPointCallback& callback)
 {
-    const auto callback =
-        SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
     MultiFinderPatternFinder finder(Image(), callback);
     std::vector<Common::DetectorResult> results;
-    for (const auto& info : finder.findMulti(hints)) {
+    for (const auto& info : finder.findMulti(tryHarder, pureBarcode)) {
         if (auto result = processFinderPatternInfo(info))
             results.push_back(std::move(*result));
     }

@@ -12,9 +12,10 @@ class MultiDetector : public Barvik::QrCode::Internal::Detector {
 public:
     using Detector::Detector;
 
-    /// Reads NEED_RESULT_POINT_CALLBACK, TRY_HARDER and PURE_BARCODE. The grids in finder order;
-    /// empty when there is none.
-    std::vector<Common::DetectorResult> detectMulti(const DecodeHints* hints);
+    /// The grids in finder order; empty when there is none. `callback` (may be empty) hears of
+    /// every finder candidate.
+    std::vector<Common::DetectorResult> detectMulti(bool tryHarder, bool pureBarcode,
+                                                    const ResultPointCallback& callback);
 };
 
 } // namespace Barvik::Multi::QrCode::Internal

@@ -1,7 +1,6 @@
 #include "barvik/multi/qrcode/detector/MultiFinderPatternFinder.h"
 
 #include "barvik/common/BitArray.h"
-#include "barvik/core/SupportClass.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,10 +39,8 @@ bool isSymbolShaped(const std::array<FinderPattern, 3>& triple, float moduleSize
 
 } // namespace
 
-std::vector<FinderPatternInfo> MultiFinderPatternFinder::findMulti(const DecodeHints* hints)
+std::vector<FinderPatternInfo> MultiFinderPatternFinder::findMulti(bool tryHarder, bool pureBarcode)
 {
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    const bool pureBarcode = SupportClass::hasHint(hints, DecodeHintType::PURE_BARCODE);
     const Common::BitMatrix& image = Image();
     const int maxI = image.Height();
     const int maxJ = image.Width();

@@ -28,9 +28,9 @@ public:
 
     using FinderPatternFinder::FinderPatternFinder;
 
-    /// Reads TRY_HARDER and PURE_BARCODE (by presence). Each triple ordered bottom-left, top-left,
-    /// top-right; empty when there is none.
-    std::vector<FinderPatternInfo> findMulti(const DecodeHints* hints);
+    /// Each triple ordered bottom-left, top-left, top-right; empty when there is none.
+    /// `tryHarder` scans every third row; `pureBarcode` also cross-checks the diagonal.
+    std::vector<FinderPatternInfo> findMulti(bool tryHarder, bool pureBarcode);
 
     /// Larger estimated module size first.
     static bool moduleSizeDescending(const FinderPattern& a, const FinderPattern& b)
