@@ -117,8 +117,14 @@ std::optional<std::vector<Result>> QRCodeMultiReader::decodeMultiple(BinaryBitma
         }
         results.push_back(std::move(result));
     }
-    if (results.empty())
-        return std::nullopt;
+    if (results.empty()) {
+        // Nothing through the finder triples: the single-symbol reader, whose other triples,
+        // exhaustive search and global threshold reach symbols the triple search misses.
+        if (auto single = QRCodeReader::decode(image, hints))
+            results.push_back(std::move(*single));
+        else
+            return std::nullopt;
+    }
     return processStructuredAppend(std::move(results));
 }
 

@@ -14,7 +14,8 @@ public:
     using QRCodeReader::decode;
     using MultipleBarcodeReader::decodeMultiple;
     /// Every symbol in finder order (with the metadata of QRCodeReader), then one joined result per
-    /// complete structured-append sequence. nullopt when there is no symbol.
+    /// complete structured-append sequence. When no finder triple decodes, the single-symbol
+    /// reader's result, if any. nullopt when there is no symbol.
     std::optional<std::vector<Result>> decodeMultiple(BinaryBitmap& image, const DecodeHints* hints) override;
 
     /// `results` followed by one result per complete structured-append sequence among them: text,
