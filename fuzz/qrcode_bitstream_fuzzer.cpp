@@ -24,12 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::span<const uint8_t> rest(data + 1, size - 1);
 
     if ((selector & 0x80) == 0) {
-        // Bitstream: version from the low bits, an optional CHARACTER_SET hint.
+        // Bitstream: version from the low bits, an optional character set.
         const Version& version = Version::getVersionForNumber(1 + (selector & 0x3F) % 40);
-        DecodeHints hints;
+        std::optional<std::string> characterSet;
         if (selector & 0x40)
-            hints[DecodeHintType::CHARACTER_SET] = std::string("Shift_JIS");
-        (void)DecodedBitStreamParser::decode(rest, version, ErrorCorrectionLevel::forBits(rest[0] & 3), &hints);
+            characterSet = "Shift_JIS";
+        (void)DecodedBitStreamParser::decode(rest, version, ErrorCorrectionLevel::forBits(rest[0] & 3), characterSet);
         return 0;
     }
 

@@ -103,8 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Read it back, telling the reader the character set when no designator says it.
     Common::BitMatrix bits = toBitMatrix(modules);
     const std::string encoding = charset != nullptr ? charset : "ISO-8859-1";
-    const DecodeHints decodeHints{{DecodeHintType::CHARACTER_SET, encoding}};
-    const auto result = QrCode::Internal::Decoder().decode(bits, &decodeHints);
+    const auto result = QrCode::Internal::Decoder().decode(bits, std::optional<std::string>(encoding));
     if (!result || !result->Text())
         fail("not decoded", text);
     // Only texts the character set itself carries without loss can come back identical (legacy

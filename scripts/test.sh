@@ -12,6 +12,12 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan --output-on-failure -j "$JOBS"
 
+# One options object shared by readers on several threads, under ThreadSanitizer.
+cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBARVIK_SANITIZE_THREAD=ON \
+      -DBARVIK_BUILD_TOOLS=OFF -DBARVIK_INSTALL=OFF >/dev/null
+cmake --build build/tsan -j "$JOBS" --target barvik_thread_tests
+TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/barvik_thread_tests
+
 # Packaging: install, then build a consumer with find_package(Barvik) and pkg-config.
 cmake --install build/asan >/dev/null
 cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$PWD/build/asan-install" \

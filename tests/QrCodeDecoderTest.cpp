@@ -3,6 +3,7 @@
 
 #include "QrCodeFixtures.h"
 
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/qrcode/decoder/BitMatrixParser.h"
 #include "barvik/qrcode/decoder/DataBlock.h"
@@ -61,7 +62,7 @@ std::optional<Common::DecoderResult> parse(const ByteArray& bytes, int versionNu
                                            const DecodeHints* hints = nullptr)
 {
     return DecodedBitStreamParser::decode(bytes, Version::getVersionForNumber(versionNumber),
-                                          ErrorCorrectionLevel::M, hints);
+                                          ErrorCorrectionLevel::M, DecodeSettings::from(hints).characterSet);
 }
 
 // BCH remainder of value * x^degree(poly) divided by poly.

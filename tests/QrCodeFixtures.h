@@ -3,6 +3,7 @@
 // helpers to render a module matrix as a grey image and read it back through QRCodeReader.
 
 #include "barvik/common/BitMatrix.h"
+#include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/common/HybridBinarizer.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/BinaryBitmap.h"
@@ -147,8 +148,9 @@ inline GreyImage render(const Common::BitMatrix& symbol, int modulePixels, int q
 
 inline std::optional<Result> readImage(const GreyImage& image, const DecodeHints* hints = nullptr)
 {
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(image.pixels, image.width, image.height)));
+    const auto source = Common::RGBLuminanceSource::fromLuminances(image.pixels, image.width, image.height);
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(source),
+                        std::make_unique<Common::GlobalHistogramBinarizer>(source));
     QrCode::QRCodeReader reader;
     return reader.decode(bitmap, hints);
 }

@@ -198,13 +198,14 @@ TEST(QrCodeReader, FinderCandidatesAreBounded)
     }
     size_t stored = 0;
     CountingFinder candidateFinder(image, [&stored](const std::optional<ResultPoint>&) { ++stored; });
-    const DecodeHints tryHarder{{DecodeHintType::TRY_HARDER, true}};
-    candidateFinder.find(&tryHarder);
+    DecodeSettings tryHarder;
+    tryHarder.tryHarder = true;
+    candidateFinder.find(true, false);
     EXPECT_GE(stored, FinderPatternFinder::MAX_CANDIDATES);
     EXPECT_LE(candidateFinder.CandidatesBeforeSelection().size(), FinderPatternFinder::MAX_CANDIDATES);
     // And the reader still answers (with nothing to decode).
     Detector detector(image);
-    EXPECT_FALSE(detector.detect(&tryHarder).has_value());
+    EXPECT_FALSE(detector.detect(tryHarder).has_value());
 }
 
 TEST(QrCodeDetector, RanksTriplesByConfirmationAndShape)

@@ -8,6 +8,7 @@
 #include "barvik/common/Utf8.h"
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/core/BarcodeWriter.h"
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 #include "barvik/qrcode/decoder/Decoder.h"
@@ -228,7 +229,7 @@ TEST(QrCodeRoundTripTest, OwnDecoderReadsEverySymbol)
         Common::BitMatrix modules = writer.encode(c.text, BarcodeFormat::QR_CODE, 0, 0, &options.Hints());
         ASSERT_EQ(modules.Width(), Version::getVersionForNumber(c.version).DimensionForVersion());
         const DecodeHints hints = decodeHints(c);
-        const auto result = decoder.decode(modules, &hints);
+        const auto result = decoder.decode(modules, DecodeSettings::from(&hints).characterSet);
         ASSERT_TRUE(result);
         EXPECT_EQ(result->ECLevel(), c.level->ToString());
         if (result->Text() != c.text) {

@@ -5,13 +5,21 @@ namespace Barvik::Common::StringUtils {
 
 std::string guessEncoding(std::span<const uint8_t> bytes, const DecodeHints* hints)
 {
+    std::optional<std::string> characterSet;
     if (hints != nullptr) {
         const auto hint = hints->find(DecodeHintType::CHARACTER_SET);
         if (hint != hints->end()) {
             if (const auto* name = std::get_if<std::string>(&hint->second))
-                return *name;
+                characterSet = *name;
         }
     }
+    return guessEncoding(bytes, characterSet);
+}
+
+std::string guessEncoding(std::span<const uint8_t> bytes, const std::optional<std::string>& characterSet)
+{
+    if (characterSet)
+        return *characterSet;
 
     // Three candidates are followed in one pass; each is ruled out by a byte it cannot contain.
     const size_t length = bytes.size();

@@ -38,5 +38,7 @@ inline constexpr bool ASSUME_SHIFT_JIS = Detail::equalsIgnoreAsciiCase(PLATFORM_
 /// The CHARACTER_SET hint when present, otherwise the most plausible of "UTF-8", "SJIS" and
 /// "ISO-8859-1" for `bytes` (one pass that stops once all three are ruled out).
 std::string guessEncoding(std::span<const uint8_t> bytes, const DecodeHints* hints);
+/// The same with the caller's CHARACTER_SET already read: `characterSet` wins when present.
+std::string guessEncoding(std::span<const uint8_t> bytes, const std::optional<std::string>& characterSet);
 
 } // namespace Barvik::Common::StringUtils

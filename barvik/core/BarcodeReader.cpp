@@ -1,6 +1,7 @@
 #include "barvik/core/BarcodeReader.h"
 
 #include "barvik/common/BitmapLuminanceSource.h"
+#include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/common/HybridBinarizer.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/Exceptions.h"
@@ -26,6 +27,13 @@ std::unique_ptr<Common::Binarizer> defaultBinarizer(std::shared_ptr<Common::Lumi
     return std::make_unique<Common::HybridBinarizer>(std::move(source));
 }
 
+// With the default binarizer, readers that find nothing in its block-wise thresholds may try one
+// global threshold, which keeps finder patterns in low contrast and large dark areas.
+std::unique_ptr<Common::Binarizer> globalHistogramBinarizer(std::shared_ptr<Common::LuminanceSource> source)
+{
+    return std::make_unique<Common::GlobalHistogramBinarizer>(std::move(source));
+}
+
 void recordOrientation(Result& result, int degrees)
 {
     const auto& metadata = result.ResultMetadata();
@@ -46,6 +54,7 @@ BarcodeReader::BarcodeReader(std::unique_ptr<Barvik::Reader> reader, LuminanceSo
     : reader_(reader ? std::move(reader) : std::make_unique<MultiFormatReader>()),
       createLuminanceSource_(createLuminanceSource ? std::move(createLuminanceSource) : defaultLuminanceSource),
       createBinarizer_(createBinarizer ? std::move(createBinarizer) : defaultBinarizer),
+      fallbackBinarizer_(createBinarizer ? nullptr : BinarizerFactory(globalHistogramBinarizer)),
       createRGBLuminanceSource_(createRGBLuminanceSource ? std::move(createRGBLuminanceSource)
                                                          : defaultRGBLuminanceSource)
 {
@@ -88,14 +97,19 @@ std::optional<Result> BarcodeReader::Decode(std::span<const uint8_t> rawRGB, int
     return Decode(createRGBLuminanceSource_(rawRGB, width, height, format));
 }
 
-std::optional<Result> BarcodeReader::decodeOnce(BinaryBitmap& bitmap)
+std::optional<Result> BarcodeReader::decodeOnce(BinaryBitmap& bitmap, const DecodeHints& hints)
 {
     auto* multi = dynamic_cast<MultiFormatReader*>(&Reader());
     if (usePreviousState_ && multi)
         return multi->decodeWithState(bitmap);
-    auto result = Reader().decode(bitmap, &Options()->Hints().dictionary());
+    auto result = Reader().decode(bitmap, &hints);
     usePreviousState_ = true;
     return result;
+}
+
+BinaryBitmap BarcodeReader::makeBitmap(const std::shared_ptr<Common::LuminanceSource>& source) const
+{
+    return BinaryBitmap(createBinarizer_(source), fallbackBinarizer_ ? fallbackBinarizer_(source) : nullptr);
 }
 
 // The retry loop shared by single and multiple decoding: each pass tries the bitmap, then (when
@@ -105,11 +119,11 @@ template <typename Attempt>
 auto BarcodeReader::decodeWithRetries(std::shared_ptr<Common::LuminanceSource> source, int passes, Attempt attempt)
     -> std::pair<decltype(attempt(std::declval<BinaryBitmap&>())), int>
 {
-    BinaryBitmap bitmap(createBinarizer_(source));
+    BinaryBitmap bitmap = makeBitmap(source);
     for (int pass = 0; pass < passes; ++pass) {
         auto found = attempt(bitmap);
         if (!found && tryInverted_ && source->InversionSupported()) {
-            BinaryBitmap inverted(createBinarizer_(source->invert()));
+            BinaryBitmap inverted = makeBitmap(source->invert());
             found = attempt(inverted);
         }
         if (found)
@@ -117,7 +131,7 @@ auto BarcodeReader::decodeWithRetries(std::shared_ptr<Common::LuminanceSource> s
         if (!source->RotateSupported() || !autoRotate_)
             break;
         source = source->rotateCounterClockwise();
-        bitmap = BinaryBitmap(createBinarizer_(source));
+        bitmap = makeBitmap(source);
     }
     return {std::nullopt, 0};
 }
@@ -127,17 +141,21 @@ std::optional<Result> BarcodeReader::Decode(std::shared_ptr<Common::LuminanceSou
     if (!luminanceSource)
         throw ArgumentNullException("luminanceSource");
 
-    auto& hints = Options()->Hints();
+    // The rotation setting is applied to a copy: the options may steer readers on other threads,
+    // and decoding never writes them.
+    DecodeHints hints = Options()->Hints().snapshot();
     int passes = 1;
     if (autoRotate_) {
-        hints.set(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION, true);
+        hints[DecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = true;
         passes = 4;
-    } else if (hints.ContainsKey(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION)) {
-        hints.Remove(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION);
+        // Rotating readers rebuild their list on every call, as a change of options would make them.
+        usePreviousState_ = false;
+    } else if (hints.erase(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION) != 0) {
+        usePreviousState_ = false;
     }
 
     auto [result, pass] = decodeWithRetries(std::move(luminanceSource), passes,
-                                            [this](BinaryBitmap& bitmap) { return decodeOnce(bitmap); });
+                                            [&](BinaryBitmap& bitmap) { return decodeOnce(bitmap, hints); });
     if (!result)
         return std::nullopt;
     recordOrientation(*result, 90 * pass);
@@ -163,16 +181,18 @@ std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::shared_ptr
     if (!luminanceSource)
         throw ArgumentNullException("luminanceSource");
 
-    // Unlike Decode, an earlier TRY_HARDER_WITHOUT_ROTATION entry is left in place.
-    auto& hints = Options()->Hints();
+    // Unlike Decode, a TRY_HARDER_WITHOUT_ROTATION entry of the options is left in place. As
+    // there, the options are only read.
+    DecodeHints hints = Options()->Hints().snapshot();
     int passes = 1;
     if (autoRotate_) {
-        hints.set(DecodeHintType::TRY_HARDER_WITHOUT_ROTATION, true);
+        hints[DecodeHintType::TRY_HARDER_WITHOUT_ROTATION] = true;
         passes = 4;
+        usePreviousState_ = false;
     }
-    const auto multiReader = Multi::createMultipleReader(Reader(), &hints.dictionary());
+    const auto multiReader = Multi::createMultipleReader(Reader(), &hints);
     auto [results, pass] = decodeWithRetries(std::move(luminanceSource), passes, [&](BinaryBitmap& bitmap) {
-        return multiReader->decodeMultiple(bitmap, &Options()->Hints().dictionary());
+        return multiReader->decodeMultiple(bitmap, &hints);
     });
     if (!results)
         return std::nullopt;

@@ -14,6 +14,7 @@
 #include "barvik/core/Event.h"
 #include "barvik/core/Reader.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -89,7 +90,8 @@ public:
     [[nodiscard]] Subscription addResultPointFound(std::function<void(BarcodeReader&, const std::optional<ResultPoint>&)> handler);
 
 private:
-    std::optional<Result> decodeOnce(BinaryBitmap& bitmap);
+    BinaryBitmap makeBitmap(const std::shared_ptr<Common::LuminanceSource>& source) const;
+    std::optional<Result> decodeOnce(BinaryBitmap& bitmap, const DecodeHints& hints);
     template <typename Attempt>
     auto decodeWithRetries(std::shared_ptr<Common::LuminanceSource> source, int passes, Attempt attempt)
         -> std::pair<decltype(attempt(std::declval<BinaryBitmap&>())), int>;
@@ -105,8 +107,12 @@ private:
     std::unique_ptr<Barvik::Reader> reader_;
     LuminanceSourceFactory createLuminanceSource_;
     BinarizerFactory createBinarizer_;
+    /// The bitmap's second binarizer: a global threshold with the default binarizer, none with
+    /// the caller's own.
+    BinarizerFactory fallbackBinarizer_;
     RGBLuminanceSourceFactory createRGBLuminanceSource_;
-    bool usePreviousState_ = false;
+    // Cleared by the options' change event, which may be raised on another thread.
+    std::atomic<bool> usePreviousState_ = false;
     std::shared_ptr<DecodingOptions> options_;
     Subscription optionsSubscription_;
     bool autoRotate_ = false;

@@ -4,7 +4,8 @@
 
 namespace Barvik {
 
-BinaryBitmap::BinaryBitmap(std::unique_ptr<Common::Binarizer> binarizer) : binarizer_(std::move(binarizer))
+BinaryBitmap::BinaryBitmap(std::unique_ptr<Common::Binarizer> binarizer, std::unique_ptr<Common::Binarizer> fallback)
+    : binarizer_(std::move(binarizer)), fallback_(std::move(fallback))
 {
     if (!binarizer_)
         throw ArgumentException("Binarizer must be non-null.");
@@ -19,20 +20,33 @@ const Common::BitMatrix* BinaryBitmap::BlackMatrix()
     return matrix_.get();
 }
 
+const Common::BitMatrix* BinaryBitmap::FallbackBlackMatrix()
+{
+    if (fallback_ && !fallbackMatrixComputed_) {
+        fallbackMatrix_ = fallback_->BlackMatrix();
+        fallbackMatrixComputed_ = true;
+    }
+    return fallbackMatrix_.get();
+}
+
+BinaryBitmap BinaryBitmap::derived(std::shared_ptr<Common::LuminanceSource> source) const
+{
+    return BinaryBitmap(binarizer_->createBinarizer(source), fallback_ ? fallback_->createBinarizer(source) : nullptr);
+}
+
 BinaryBitmap BinaryBitmap::crop(int left, int top, int width, int height) const
 {
-    auto source = binarizer_->LuminanceSource()->crop(left, top, width, height);
-    return BinaryBitmap(binarizer_->createBinarizer(std::move(source)));
+    return derived(binarizer_->LuminanceSource()->crop(left, top, width, height));
 }
 
 BinaryBitmap BinaryBitmap::rotateCounterClockwise() const
 {
-    return BinaryBitmap(binarizer_->createBinarizer(binarizer_->LuminanceSource()->rotateCounterClockwise()));
+    return derived(binarizer_->LuminanceSource()->rotateCounterClockwise());
 }
 
 BinaryBitmap BinaryBitmap::rotateCounterClockwise45() const
 {
-    return BinaryBitmap(binarizer_->createBinarizer(binarizer_->LuminanceSource()->rotateCounterClockwise45()));
+    return derived(binarizer_->LuminanceSource()->rotateCounterClockwise45());
 }
 
 std::string BinaryBitmap::ToString()

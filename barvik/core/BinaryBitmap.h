@@ -11,8 +11,11 @@ namespace Barvik {
 
 class BinaryBitmap {
 public:
-    /// Throws ArgumentException "Binarizer must be non-null." for a null binarizer.
-    explicit BinaryBitmap(std::unique_ptr<Common::Binarizer> binarizer);
+    /// Throws ArgumentException "Binarizer must be non-null." for a null binarizer. `fallback`, if
+    /// given, is a second binarizer over the same source that readers may try when the first
+    /// one's matrix yields nothing; the owner of the bitmap chooses it.
+    explicit BinaryBitmap(std::unique_ptr<Common::Binarizer> binarizer,
+                          std::unique_ptr<Common::Binarizer> fallback = nullptr);
 
     int Width() const { return binarizer_->Width(); }
     int Height() const { return binarizer_->Height(); }
@@ -22,6 +25,9 @@ public:
     /// The binarized image, computed once; nullptr when the binarizer cannot threshold it.
     /// Valid as long as this bitmap lives.
     const Common::BitMatrix* BlackMatrix();
+    /// The fallback binarizer's matrix, computed once; nullptr without a fallback binarizer or
+    /// when it cannot threshold the image.
+    const Common::BitMatrix* FallbackBlackMatrix();
 
     bool CropSupported() const { return binarizer_->LuminanceSource()->CropSupported(); }
     bool RotateSupported() const { return binarizer_->LuminanceSource()->RotateSupported(); }
@@ -37,8 +43,13 @@ public:
 
 private:
     std::unique_ptr<Common::Binarizer> binarizer_;
+    std::unique_ptr<Common::Binarizer> fallback_;
     std::shared_ptr<const Common::BitMatrix> matrix_;
+    std::shared_ptr<const Common::BitMatrix> fallbackMatrix_;
     bool matrixComputed_ = false;
+    bool fallbackMatrixComputed_ = false;
+
+    BinaryBitmap derived(std::shared_ptr<Common::LuminanceSource> source) const;
 };
 
 } // namespace Barvik

@@ -27,22 +27,45 @@ bool sameValue(const HintValue& a, const HintValue& b)
 
 } // namespace
 
+bool DecodingOptions::ChangeNotifyDictionary::ContainsKey(DecodeHintType key) const
+{
+    std::lock_guard lock(mutex_);
+    return inner_.contains(key);
+}
+
+size_t DecodingOptions::ChangeNotifyDictionary::Count() const
+{
+    std::lock_guard lock(mutex_);
+    return inner_.size();
+}
+
+DecodeHints DecodingOptions::ChangeNotifyDictionary::snapshot() const
+{
+    std::lock_guard lock(mutex_);
+    return inner_;
+}
+
 void DecodingOptions::ChangeNotifyDictionary::Add(DecodeHintType key, HintValue value)
 {
-    if (inner_.contains(key))
-        throw ArgumentException("An item with the same key has already been added.", "key");
-    inner_.emplace(key, std::move(value));
+    {
+        std::lock_guard lock(mutex_);
+        if (inner_.contains(key))
+            throw ArgumentException("An item with the same key has already been added.", "key");
+        inner_.emplace(key, std::move(value));
+    }
     raise();
 }
 
 bool DecodingOptions::ChangeNotifyDictionary::Contains(const value_type& item) const
 {
+    std::lock_guard lock(mutex_);
     const auto found = inner_.find(item.first);
     return found != inner_.end() && sameValue(found->second, item.second);
 }
 
 std::vector<DecodeHintType> DecodingOptions::ChangeNotifyDictionary::Keys() const
 {
+    std::lock_guard lock(mutex_);
     std::vector<DecodeHintType> keys;
     for (const auto& entry : inner_)
         keys.push_back(entry.first);
@@ -51,6 +74,7 @@ std::vector<DecodeHintType> DecodingOptions::ChangeNotifyDictionary::Keys() cons
 
 std::vector<HintValue> DecodingOptions::ChangeNotifyDictionary::Values() const
 {
+    std::lock_guard lock(mutex_);
     std::vector<HintValue> values;
     for (const auto& entry : inner_)
         values.push_back(entry.second);
@@ -59,7 +83,11 @@ std::vector<HintValue> DecodingOptions::ChangeNotifyDictionary::Values() const
 
 bool DecodingOptions::ChangeNotifyDictionary::Remove(DecodeHintType key)
 {
-    const bool removed = inner_.erase(key) > 0;
+    bool removed = false;
+    {
+        std::lock_guard lock(mutex_);
+        removed = inner_.erase(key) > 0;
+    }
     raise();
     return removed;
 }
@@ -67,14 +95,17 @@ bool DecodingOptions::ChangeNotifyDictionary::Remove(DecodeHintType key)
 bool DecodingOptions::ChangeNotifyDictionary::Remove(const value_type& item)
 {
     bool removed = false;
-    if (Contains(item))
+    if (Contains(item)) {
+        std::lock_guard lock(mutex_);
         removed = inner_.erase(item.first) > 0;
+    }
     raise();
     return removed;
 }
 
 bool DecodingOptions::ChangeNotifyDictionary::TryGetValue(DecodeHintType key, HintValue& value) const
 {
+    std::lock_guard lock(mutex_);
     const auto found = inner_.find(key);
     if (found == inner_.end())
         return false;
@@ -84,19 +115,26 @@ bool DecodingOptions::ChangeNotifyDictionary::TryGetValue(DecodeHintType key, Hi
 
 void DecodingOptions::ChangeNotifyDictionary::set(DecodeHintType key, HintValue value)
 {
-    inner_[key] = std::move(value);
+    {
+        std::lock_guard lock(mutex_);
+        inner_[key] = std::move(value);
+    }
     raise();
 }
 
 void DecodingOptions::ChangeNotifyDictionary::Clear()
 {
-    inner_.clear();
+    {
+        std::lock_guard lock(mutex_);
+        inner_.clear();
+    }
     raise();
 }
 
 void DecodingOptions::ChangeNotifyDictionary::CopyTo(std::vector<std::pair<DecodeHintType, HintValue>>& array,
                                                      size_t arrayIndex) const
 {
+    std::lock_guard lock(mutex_);
     if (array.size() < arrayIndex + inner_.size())
         throw ArgumentException("Destination array is not long enough.", "array");
     std::copy(inner_.begin(), inner_.end(), array.begin() + static_cast<ptrdiff_t>(arrayIndex));
@@ -112,6 +150,7 @@ DecodingOptions::DecodingOptions()
 
 bool DecodingOptions::getFlag(DecodeHintType key) const
 {
+    std::lock_guard lock(hints_.mutex_);
     const auto found = hints_.inner_.find(key);
     if (found == hints_.inner_.end())
         return false;
@@ -129,6 +168,7 @@ void DecodingOptions::setFlag(DecodeHintType key, bool value)
 
 std::optional<std::string> DecodingOptions::CharacterSet() const
 {
+    std::lock_guard lock(hints_.mutex_);
     const auto found = hints_.inner_.find(DecodeHintType::CHARACTER_SET);
     if (found == hints_.inner_.end())
         return std::nullopt;
@@ -147,6 +187,7 @@ void DecodingOptions::setCharacterSet(std::optional<std::string> value)
 
 std::optional<BarcodeFormatList> DecodingOptions::PossibleFormats() const
 {
+    std::lock_guard lock(hints_.mutex_);
     const auto found = hints_.inner_.find(DecodeHintType::POSSIBLE_FORMATS);
     if (found == hints_.inner_.end())
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include "barvik/core/DecodeHintType.h"
 #include "barvik/core/Event.h"
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +14,10 @@ namespace Barvik {
 class DecodingOptions {
 public:
     /// The hint dictionary; every mutating call forwards to the inner map and then raises
-    /// ValueChanged, even when nothing actually changed.
+    /// ValueChanged, even when nothing actually changed. Its methods may be called from several
+    /// threads at once (one options object may steer readers on several threads); what returns a
+    /// reference into the map (iteration, the indexer, dictionary()) is for single-threaded use,
+    /// and snapshot() is the thread-safe copy.
     class ChangeNotifyDictionary {
     public:
         using value_type = DecodeHints::value_type;
@@ -21,7 +25,7 @@ public:
         /// Throws ArgumentException when the key is already present.
         void Add(DecodeHintType key, HintValue value);
         void Add(const value_type& item) { Add(item.first, item.second); }
-        bool ContainsKey(DecodeHintType key) const { return inner_.contains(key); }
+        bool ContainsKey(DecodeHintType key) const;
         bool Contains(const value_type& item) const;
         std::vector<DecodeHintType> Keys() const;
         std::vector<HintValue> Values() const;
@@ -34,13 +38,15 @@ public:
         void set(DecodeHintType key, HintValue value);
         void Clear();
         void CopyTo(std::vector<std::pair<DecodeHintType, HintValue>>& array, size_t arrayIndex) const;
-        size_t Count() const { return inner_.size(); }
+        size_t Count() const;
         bool IsReadOnly() const { return false; }
         DecodeHints::const_iterator begin() const { return inner_.begin(); }
         DecodeHints::const_iterator end() const { return inner_.end(); }
 
         /// The plain dictionary, as readers receive it.
         const DecodeHints& dictionary() const { return inner_; }
+        /// A copy of the dictionary, taken under the lock.
+        DecodeHints snapshot() const;
 
         Event<ChangeNotifyDictionary&>& ValueChanged() { return valueChanged_; }
 
@@ -48,6 +54,7 @@ public:
         friend class DecodingOptions;
         void raise() { valueChanged_.invoke(*this); }
 
+        mutable std::mutex mutex_;
         DecodeHints inner_;
         Event<ChangeNotifyDictionary&> valueChanged_;
     };

@@ -1,9 +1,12 @@
 #pragma once
 // Events: handlers are called in subscription order with the sender and a payload. A Subscription
 // is an RAII token that unsubscribes when destroyed, so handlers never outlive their subscriber.
+// Subscribing, unsubscribing and raising may happen on different threads (one options object may
+// steer readers on several threads); the handler list is guarded, handlers run unlocked.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -57,29 +60,48 @@ public:
     /// Subscribes `handler`; keep the returned token for as long as the handler should be called.
     [[nodiscard]] Subscription add(Handler handler)
     {
-        const int id = state_->nextId++;
-        state_->handlers.emplace_back(id, std::move(handler));
+        int id = 0;
+        {
+            std::lock_guard lock(state_->mutex);
+            id = state_->nextId++;
+            state_->handlers.emplace_back(id, std::move(handler));
+        }
         std::weak_ptr<State> weak = state_;
         return Subscription(weak, [weak, id] {
-            if (auto state = weak.lock())
+            if (auto state = weak.lock()) {
+                std::lock_guard lock(state->mutex);
                 std::erase_if(state->handlers, [id](const auto& entry) { return entry.first == id; });
+            }
         });
     }
 
-    bool empty() const { return state_->handlers.empty(); }
-    size_t size() const { return state_->handlers.size(); }
+    bool empty() const
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->handlers.empty();
+    }
+    size_t size() const
+    {
+        std::lock_guard lock(state_->mutex);
+        return state_->handlers.size();
+    }
 
     /// Calls every handler in subscription order. Handlers added or removed meanwhile take effect
     /// from the next call.
     void invoke(Args... args) const
     {
-        const auto handlers = state_->handlers;
+        std::vector<std::pair<int, Handler>> handlers;
+        {
+            std::lock_guard lock(state_->mutex);
+            handlers = state_->handlers;
+        }
         for (const auto& entry : handlers)
             entry.second(args...);
     }
 
 private:
     struct State {
+        mutable std::mutex mutex;
         std::vector<std::pair<int, Handler>> handlers;
         int nextId = 0;
     };

@@ -1,6 +1,5 @@
 #include "barvik/qrcode/QRCodeReader.h"
 
-#include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/SupportClass.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
@@ -9,7 +8,6 @@
 #include "barvik/qrcode/detector/FloatToInt.h"
 
 #include <cmath>
-#include <typeinfo>
 
 namespace Barvik::QrCode {
 
@@ -53,28 +51,28 @@ std::optional<int> roundHalfEven(float value)
 std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
     try {
+        const DecodeSettings settings = DecodeSettings::from(hints);
         const Common::BitMatrix* blackMatrix = image.BlackMatrix();
         if (blackMatrix == nullptr)
             return std::nullopt;
 
         std::optional<Common::DecoderResult> decoderResult;
         ResultPoints points;
-        if (SupportClass::hasHint(hints, DecodeHintType::PURE_BARCODE)) {
+        if (settings.pureBarcode) {
             std::optional<Common::BitMatrix> bits = extractPureBits(*blackMatrix);
             if (!bits)
                 return std::nullopt;
-            decoderResult = decoder_.decode(*bits, hints);
+            decoderResult = decoder_.decode(*bits, settings.characterSet);
             points = NO_POINTS;
         } else {
-            const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-            decoderResult = detectAndDecode(*blackMatrix, hints, tryHarder, points);
-            const Common::Binarizer& binarizer = image.binarizer();
-            if (!decoderResult && tryHarder && typeid(binarizer) != typeid(Common::GlobalHistogramBinarizer)) {
-                // One threshold for the whole image copes with low contrast and large dark areas,
-                // where block-wise thresholds lose the finder patterns' centres.
-                Common::GlobalHistogramBinarizer globalBinarizer(binarizer.LuminanceSource());
-                if (const std::shared_ptr<const Common::BitMatrix> globalMatrix = globalBinarizer.BlackMatrix())
-                    decoderResult = detectAndDecode(*globalMatrix, hints, true, points);
+            const bool tryHarder = settings.tryHarder;
+            decoderResult = detectAndDecode(*blackMatrix, settings, tryHarder, points);
+            if (!decoderResult && tryHarder) {
+                // The bitmap's second thresholding (one threshold for the whole image, with the
+                // default binarizer) copes with low contrast and large dark areas, where
+                // block-wise thresholds lose the finder patterns' centres.
+                if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
+                    decoderResult = detectAndDecode(*fallbackMatrix, settings, true, points);
             }
         }
         if (!decoderResult)
@@ -102,19 +100,19 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
 }
 
 std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common::BitMatrix& blackMatrix,
-                                                                  const DecodeHints* hints, bool fullSearch,
+                                                                  const DecodeSettings& settings, bool fullSearch,
                                                                   ResultPoints& points) const
 {
     std::optional<Common::DecoderResult> decoderResult;
     Internal::Detector detector(blackMatrix);
-    if (std::optional<Common::DetectorResult> detectorResult = detector.detect(hints)) {
+    if (std::optional<Common::DetectorResult> detectorResult = detector.detect(settings)) {
         Common::BitMatrix bits = detectorResult->Bits();
-        decoderResult = decoder_.decode(bits, hints);
+        decoderResult = decoder_.decode(bits, settings.characterSet);
         points = detectorResult->Points();
     }
     const auto decodes = [&](const Common::DetectorResult& candidate) {
         Common::BitMatrix bits = candidate.Bits();
-        decoderResult = decoder_.decode(bits, hints);
+        decoderResult = decoder_.decode(bits, settings.characterSet);
         return decoderResult.has_value();
     };
     Internal::ExhaustiveDetector exhaustiveDetector(blackMatrix);

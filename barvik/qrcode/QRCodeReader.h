@@ -2,6 +2,7 @@
 // Reads one QR Code from a binarized image.
 
 #include "barvik/common/BitMatrix.h"
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Reader.h"
 #include "barvik/qrcode/decoder/Decoder.h"
 
@@ -33,7 +34,7 @@ private:
     /// Regular detection, then other finder triples of the same scan, then (with `fullSearch`) the
     /// exhaustive search; the first grid that decodes. `points` receives its detector's points.
     std::optional<Common::DecoderResult> detectAndDecode(const Common::BitMatrix& blackMatrix,
-                                                         const DecodeHints* hints, bool fullSearch,
+                                                         const DecodeSettings& settings, bool fullSearch,
                                                          ResultPoints& points) const;
 
     Internal::Decoder decoder_;

@@ -90,7 +90,7 @@ std::optional<std::vector<Result>> QRCodeMultiReader::decodeMultiple(BinaryBitma
         std::optional<Common::DecoderResult> decoderResult;
         try {
             Common::BitMatrix bits = detectorResult.Bits();
-            decoderResult = getDecoder().decode(bits, hints);
+            decoderResult = getDecoder().decode(bits, settings.characterSet);
         } catch (const ArgumentException&) {
             // Malformed content met deep inside the decoder: this symbol is unreadable, the others are not.
         }

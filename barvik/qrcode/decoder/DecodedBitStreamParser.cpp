@@ -72,7 +72,7 @@ bool decodeKanjiSegment(BitSource& bits, std::string& result, int count)
 
 bool decodeByteSegment(BitSource& bits, std::string& result, int count,
                        const Common::CharacterSetECI* currentCharacterSetECI, ByteSegments& byteSegments,
-                       const DecodeHints* hints)
+                       const std::optional<std::string>& characterSet)
 {
     if (8 * count > bits.available())
         return false;
@@ -81,7 +81,7 @@ bool decodeByteSegment(BitSource& bits, std::string& result, int count,
         byte = static_cast<uint8_t>(*readBits(bits, 8));
     const std::string encoding = currentCharacterSetECI != nullptr
                                      ? std::string(currentCharacterSetECI->EncodingName())
-                                     : Common::StringUtils::guessEncoding(readBytes, hints);
+                                     : Common::StringUtils::guessEncoding(readBytes, characterSet);
     appendConverted(result, readBytes, encoding);
     byteSegments.push_back(std::move(readBytes));
     return true;
@@ -214,7 +214,7 @@ std::optional<const Mode*> readMode(BitSource& bits)
 } // namespace
 
 std::optional<Common::DecoderResult> decode(std::span<const uint8_t> bytes, const Version& version,
-                                            std::optional<ErrorCorrectionLevel> ecLevel, const DecodeHints* hints)
+                                            std::optional<ErrorCorrectionLevel> ecLevel, const std::optional<std::string>& characterSet)
 {
     BitSource bits(bytes);
     std::string result;
@@ -265,7 +265,7 @@ std::optional<Common::DecoderResult> decode(std::span<const uint8_t> bytes, cons
             else if (mode == Mode::ALPHANUMERIC)
                 decoded = decodeAlphanumericSegment(bits, result, *count, fc1InEffect);
             else if (mode == Mode::BYTE)
-                decoded = decodeByteSegment(bits, result, *count, currentCharacterSetECI, byteSegments, hints);
+                decoded = decodeByteSegment(bits, result, *count, currentCharacterSetECI, byteSegments, characterSet);
             else if (mode == Mode::KANJI)
                 decoded = decodeKanjiSegment(bits, result, *count);
             if (!decoded)

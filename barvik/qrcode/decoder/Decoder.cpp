@@ -10,7 +10,7 @@ namespace Barvik::QrCode::Internal {
 Decoder::Decoder() : rsDecoder_(Common::ReedSolomon::GenericGF::QR_CODE_FIELD_256()) {}
 
 std::optional<Common::DecoderResult> Decoder::decode(const std::vector<std::vector<bool>>& image,
-                                                     const DecodeHints* hints) const
+                                                     const std::optional<std::string>& characterSet) const
 {
     const int dimension = static_cast<int>(image.size());
     Common::BitMatrix bits(dimension);
@@ -23,15 +23,15 @@ std::optional<Common::DecoderResult> Decoder::decode(const std::vector<std::vect
                 bits.set(j, i);
         }
     }
-    return decode(bits, hints);
+    return decode(bits, characterSet);
 }
 
-std::optional<Common::DecoderResult> Decoder::decode(Common::BitMatrix& bits, const DecodeHints* hints) const
+std::optional<Common::DecoderResult> Decoder::decode(Common::BitMatrix& bits, const std::optional<std::string>& characterSet) const
 {
     std::optional<BitMatrixParser> parser = BitMatrixParser::createBitMatrixParser(bits);
     if (!parser)
         return std::nullopt;
-    if (auto result = decode(*parser, hints))
+    if (auto result = decode(*parser, characterSet))
         return result;
 
     // Perhaps the symbol was printed mirrored: undo the unmasking and read the function areas
@@ -41,13 +41,13 @@ std::optional<Common::DecoderResult> Decoder::decode(Common::BitMatrix& bits, co
     if (!parser->readVersion() || !parser->readFormatInformation())
         return std::nullopt;
     parser->mirror();
-    std::optional<Common::DecoderResult> result = decode(*parser, hints);
+    std::optional<Common::DecoderResult> result = decode(*parser, characterSet);
     if (result)
         result->setOther(QRCodeDecoderMetaData(true));
     return result;
 }
 
-std::optional<Common::DecoderResult> Decoder::decode(BitMatrixParser& parser, const DecodeHints* hints) const
+std::optional<Common::DecoderResult> Decoder::decode(BitMatrixParser& parser, const std::optional<std::string>& characterSet) const
 {
     const std::optional<Version> version = parser.readVersion();
     if (!version)
@@ -75,7 +75,7 @@ std::optional<Common::DecoderResult> Decoder::decode(BitMatrixParser& parser, co
             return std::nullopt;
         resultBytes.insert(resultBytes.end(), codewordBytes.begin(), codewordBytes.begin() + numDataCodewords);
     }
-    return DecodedBitStreamParser::decode(resultBytes, *version, ecLevel, hints);
+    return DecodedBitStreamParser::decode(resultBytes, *version, ecLevel, characterSet);
 }
 
 bool Decoder::correctErrors(std::span<uint8_t> codewordBytes, int numDataCodewords) const

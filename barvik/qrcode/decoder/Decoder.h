@@ -5,7 +5,6 @@
 #include "barvik/common/BitMatrix.h"
 #include "barvik/common/DecoderResult.h"
 #include "barvik/common/reed_solomon/ReedSolomonDecoder.h"
-#include "barvik/core/DecodeHintType.h"
 
 #include <optional>
 #include <span>
@@ -24,14 +23,14 @@ public:
     /// ArgumentException "Both dimensions must be greater than 0"; rows longer than the side give
     /// no result.
     std::optional<Common::DecoderResult> decode(const std::vector<std::vector<bool>>& image,
-                                                const DecodeHints* hints = nullptr) const;
+                                                const std::optional<std::string>& characterSet = std::nullopt) const;
     /// Decodes one bit per module. If the symbol does not read as it stands it is tried once
     /// more as a mirror image; the result's Other() then holds a QRCodeDecoderMetaData. `bits` is
-    /// changed in place (unmasked, possibly transposed). `hints` reach the bitstream parser.
-    std::optional<Common::DecoderResult> decode(Common::BitMatrix& bits, const DecodeHints* hints = nullptr) const;
+    /// changed in place (unmasked, possibly transposed). `characterSet` (the caller's CHARACTER_SET) reaches the bitstream parser.
+    std::optional<Common::DecoderResult> decode(Common::BitMatrix& bits, const std::optional<std::string>& characterSet = std::nullopt) const;
 
 private:
-    std::optional<Common::DecoderResult> decode(BitMatrixParser& parser, const DecodeHints* hints) const;
+    std::optional<Common::DecoderResult> decode(BitMatrixParser& parser, const std::optional<std::string>& characterSet) const;
     /// Corrects one block in place; false when it has more errors than its EC codewords can fix.
     bool correctErrors(std::span<uint8_t> codewordBytes, int numDataCodewords) const;
 

@@ -39,12 +39,11 @@ std::optional<int> estimateDimension(const ResultPoint& topLeft, const ResultPoi
 
 } // namespace
 
-std::optional<Common::DetectorResult> Detector::detect(const DecodeHints* hints)
+std::optional<Common::DetectorResult> Detector::detect(const DecodeSettings& settings)
 {
-    resultPointCallback_ =
-        SupportClass::GetValue<ResultPointCallback>(hints, DecodeHintType::NEED_RESULT_POINT_CALLBACK, nullptr);
+    resultPointCallback_ = settings.resultPointCallback;
     FinderPatternFinder finder(*image_, resultPointCallback_);
-    const std::optional<FinderPatternInfo> info = finder.find(hints);
+    const std::optional<FinderPatternInfo> info = finder.find(settings.tryHarder, settings.pureBarcode);
     lastCandidates_ = finder.CandidatesBeforeSelection();
     if (!info)
         return std::nullopt;

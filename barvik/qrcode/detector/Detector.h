@@ -5,7 +5,7 @@
 #include "barvik/common/BitMatrix.h"
 #include "barvik/common/DetectorResult.h"
 #include "barvik/common/PerspectiveTransform.h"
-#include "barvik/core/DecodeHintType.h"
+#include "barvik/core/DecodeSettings.h"
 #include "barvik/qrcode/detector/AlignmentPattern.h"
 #include "barvik/qrcode/detector/FinderPatternInfo.h"
 
@@ -23,10 +23,9 @@ public:
     const Common::BitMatrix& Image() const { return *image_; }
     const ResultPointCallback& resultPointCallback() const { return resultPointCallback_; }
 
-    /// Reads NEED_RESULT_POINT_CALLBACK, and TRY_HARDER and PURE_BARCODE through the finder.
-    /// Points: bottom-left, top-left and top-right finder centres, then the alignment pattern
+    /// Uses the settings' tryHarder, pureBarcode and result-point callback. Points: bottom-left, top-left and top-right finder centres, then the alignment pattern
     /// when one was found.
-    std::optional<Common::DetectorResult> detect(const DecodeHints* hints = nullptr);
+    std::optional<Common::DetectorResult> detect(const DecodeSettings& settings = {});
     /// Every finder candidate the last detect() saw, before the best three were chosen.
     const std::vector<FinderPattern>& LastCandidates() const { return lastCandidates_; }
 

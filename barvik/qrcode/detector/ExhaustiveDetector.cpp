@@ -1,6 +1,5 @@
 #include "barvik/qrcode/detector/ExhaustiveDetector.h"
 
-#include "barvik/common/BitArray.h"
 #include "barvik/qrcode/decoder/Version.h"
 
 #include <algorithm>
@@ -29,56 +28,6 @@ struct RankedTriple {
 
 } // namespace
 
-ExhaustiveFinderPatternFinder::ExhaustiveFinderPatternFinder(const Common::BitMatrix& image)
-    : FinderPatternFinder(image)
-{
-    relaxed_ = true;
-}
-
-std::vector<FinderPattern> ExhaustiveFinderPatternFinder::findAll()
-{
-    const Common::BitMatrix& image = Image();
-    const int maxI = image.Height();
-    const int maxJ = image.Width();
-    std::array<int, 5> stateCount{};
-    Common::BitArray row(maxJ);
-    // Every second row, run by run, as the regular scan does but without skipping or stopping.
-    for (int i = 1; i < maxI; i += 2) {
-        stateCount.fill(0);
-        int currentState = 0;
-        image.getRow(i, row);
-        for (int j = 0; j < maxJ;) {
-            const bool black = row.get(j);
-            const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
-            const int runLength = runEnd - j;
-            if (black) {
-                if ((currentState & 1) == 1)
-                    ++currentState;
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if ((currentState & 1) == 1) {
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if (currentState != 4) {
-                ++currentState;
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if (matchesPattern(stateCount) && handlePossibleCenter(stateCount, i, j, false)) {
-                stateCount.fill(0);
-                currentState = runLength > 1 ? 1 : 0;
-                stateCount[1] = runLength - 1;
-            } else {
-                stateCount = {stateCount[2], stateCount[3], stateCount[4], runLength, 0};
-                currentState = 3;
-            }
-            j = runEnd;
-        }
-        if (matchesPattern(stateCount))
-            handlePossibleCenter(stateCount, i, maxJ, false);
-    }
-    std::vector<FinderPattern> candidates = possibleCenters_;
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const FinderPattern& a, const FinderPattern& b) { return a.Count() > b.Count(); });
-    return candidates;
-}
-
 std::vector<FinderPatternInfo> ExhaustiveFinderPatternFinder::rankTriples(const std::vector<FinderPattern>& candidates,
                                                                           size_t maxTriples, float maxScore)
 {
@@ -86,7 +35,7 @@ std::vector<FinderPatternInfo> ExhaustiveFinderPatternFinder::rankTriples(const 
     // the most seen ones. That keeps the search quadratic in the number of candidates.
     std::vector<size_t> anchors;
     for (size_t i = 0; i < candidates.size(); ++i)
-        if (candidates[i].Count() >= CENTER_QUORUM)
+        if (candidates[i].Count() >= FinderPatternFinder::CENTER_QUORUM)
             anchors.push_back(i);
     if (anchors.empty()) {
         for (size_t i = 0; i < candidates.size() && i < MAX_TRIPLE_CANDIDATES; ++i)

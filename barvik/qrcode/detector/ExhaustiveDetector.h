@@ -22,13 +22,14 @@
 
 namespace Barvik::QrCode::Internal {
 
-/// Collects every finder candidate of the image (up to MAX_CANDIDATES).
-class ExhaustiveFinderPatternFinder final : public FinderPatternFinder {
+/// Collects every finder candidate of the image (up to FinderPatternFinder::MAX_CANDIDATES) and
+/// ranks the triples among them.
+class ExhaustiveFinderPatternFinder final {
 public:
-    explicit ExhaustiveFinderPatternFinder(const Common::BitMatrix& image);
+    explicit ExhaustiveFinderPatternFinder(const Common::BitMatrix& image) : finder_(image) {}
 
     /// Scans every second row with the relaxed run test; the candidates, most confirmed first.
-    std::vector<FinderPattern> findAll();
+    std::vector<FinderPattern> findAll() { return finder_.findAllCandidates(); }
 
     /// Plausible (bottom-left, top-left, top-right) triples among `candidates`, best first, at
     /// most `maxTriples`: similar module sizes, similar side lengths, a roughly right angle at
@@ -38,6 +39,9 @@ public:
     /// rows come first, then the best shapes.
     static std::vector<FinderPatternInfo> rankTriples(const std::vector<FinderPattern>& candidates, size_t maxTriples,
                                                       float maxScore);
+
+private:
+    FinderPatternFinder finder_;
 };
 
 class ExhaustiveDetector final : public Detector {

@@ -38,7 +38,11 @@ std::array<int, 5>& FinderPatternFinder::CrossCheckStateCount()
     return crossCheckStateCount_;
 }
 
-bool FinderPatternFinder::foundPatternCross(std::span<const int, 5> stateCount)
+namespace {
+
+// Whether five runs are in the ratio 1:1:3:1:1: each outer run within `variance` (a fraction of a
+// module, as numerator / 4) of one module, the centre within `centreVariance` quarters of three.
+bool runsMatch(std::span<const int, 5> stateCount, int64_t varianceQuarters, int64_t centreVarianceQuarters)
 {
     int64_t totalModuleSize = 0;
     for (const int count : stateCount) {
@@ -49,40 +53,75 @@ bool FinderPatternFinder::foundPatternCross(std::span<const int, 5> stateCount)
     if (totalModuleSize < 7)
         return false;
     // Fixed point with 8 fractional bits; 64-bit so that very long runs cannot overflow.
-    const int64_t moduleSize = (totalModuleSize << INTEGER_MATH_SHIFT) / 7;
-    const int64_t maxVariance = moduleSize / 2;
-    const auto scaled = [](int count) { return static_cast<int64_t>(count) << INTEGER_MATH_SHIFT; };
+    const int64_t moduleSize = (totalModuleSize << FinderPatternFinder::INTEGER_MATH_SHIFT) / 7;
+    const int64_t maxVariance = moduleSize * varianceQuarters / 4;
+    const int64_t maxCentreVariance = moduleSize * centreVarianceQuarters / 4;
+    const auto scaled = [](int count) { return static_cast<int64_t>(count) << FinderPatternFinder::INTEGER_MATH_SHIFT; };
     return std::abs(moduleSize - scaled(stateCount[0])) < maxVariance &&
            std::abs(moduleSize - scaled(stateCount[1])) < maxVariance &&
-           std::abs(3 * moduleSize - scaled(stateCount[2])) < 3 * maxVariance &&
+           std::abs(3 * moduleSize - scaled(stateCount[2])) < maxCentreVariance &&
            std::abs(moduleSize - scaled(stateCount[3])) < maxVariance &&
            std::abs(moduleSize - scaled(stateCount[4])) < maxVariance;
+}
+
+} // namespace
+
+bool FinderPatternFinder::foundPatternCross(std::span<const int, 5> stateCount)
+{
+    // Half a module per run, a module and a half for the centre.
+    return runsMatch(stateCount, 2, 6);
 }
 
 bool FinderPatternFinder::foundPatternCrossRelaxed(std::span<const int, 5> stateCount)
 {
-    int64_t totalModuleSize = 0;
-    for (const int count : stateCount) {
-        if (count == 0)
-            return false;
-        totalModuleSize += count;
-    }
-    if (totalModuleSize < 7)
-        return false;
-    const int64_t moduleSize = (totalModuleSize << INTEGER_MATH_SHIFT) / 7;
-    const int64_t maxVariance = moduleSize * 3 / 4;
-    const auto scaled = [](int count) { return static_cast<int64_t>(count) << INTEGER_MATH_SHIFT; };
-    return std::abs(moduleSize - scaled(stateCount[0])) < maxVariance &&
-           std::abs(moduleSize - scaled(stateCount[1])) < maxVariance &&
-           std::abs(3 * moduleSize - scaled(stateCount[2])) < 2 * maxVariance &&
-           std::abs(moduleSize - scaled(stateCount[3])) < maxVariance &&
-           std::abs(moduleSize - scaled(stateCount[4])) < maxVariance;
+    // Three quarters of a module per run, a module and a half for the centre.
+    return runsMatch(stateCount, 3, 6);
 }
 
-std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hints)
+template <typename OnFiveRuns>
+void FinderPatternFinder::scanRow(const Common::BitArray& row, OnFiveRuns&& onFiveRuns)
 {
-    const bool tryHarder = SupportClass::hasHint(hints, DecodeHintType::TRY_HARDER);
-    const bool pureBarcode = SupportClass::hasHint(hints, DecodeHintType::PURE_BARCODE);
+    const int maxJ = row.Size();
+    std::array<int, 5> stateCount{};
+    int currentState = 0;
+    for (int j = 0; j < maxJ;) {
+        const bool black = row.get(j);
+        const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
+        const int runLength = runEnd - j;
+        if (black) {
+            if ((currentState & 1) == 1)
+                ++currentState;
+            stateCount[static_cast<size_t>(currentState)] += runLength;
+        } else if ((currentState & 1) == 1) {
+            // More white.
+            stateCount[static_cast<size_t>(currentState)] += runLength;
+        } else if (currentState != 4) {
+            ++currentState;
+            stateCount[static_cast<size_t>(currentState)] += runLength;
+        } else {
+            // Five runs ended at the first white pixel j.
+            const RowScanStep step = onFiveRuns(std::span<const int, 5>(stateCount), j);
+            if (step == RowScanStep::EndRow)
+                return;
+            if (step == RowScanStep::Restart) {
+                // The rest of this white run starts the next count.
+                stateCount.fill(0);
+                currentState = runLength > 1 ? 1 : 0;
+                stateCount[1] = runLength > 1 ? runLength - 1 : 0;
+            } else {
+                // Not a pattern: keep the last three runs and this white one.
+                stateCount = {stateCount[2], stateCount[3], stateCount[4], runLength, 0};
+                currentState = 3;
+            }
+        }
+        j = runEnd;
+    }
+    // Five runs may end at the row's end.
+    (void)onFiveRuns(std::span<const int, 5>(stateCount), maxJ);
+}
+
+std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool pureBarcode)
+{
     const int maxI = image_->Height();
     const int maxJ = image_->Width();
 
@@ -93,70 +132,33 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hi
         iSkip = MIN_SKIP;
 
     bool done = false;
-    std::array<int, 5> stateCount{};
-    const auto shiftCounts = [&stateCount]() {
-        stateCount = {stateCount[2], stateCount[3], stateCount[4], 1, 0};
-    };
-    // The row is walked run by run (whole words at a time through the bit array); the state
-    // machine counts black-white-black-white-black runs in stateCount[0..4].
+    // The row is walked run by run (whole words at a time through the bit array).
     Common::BitArray row(maxJ);
     for (int i = iSkip - 1; i < maxI && !done; i += iSkip) {
-        stateCount.fill(0);
-        int currentState = 0;
         image_->getRow(i, row);
-        for (int j = 0; j < maxJ;) {
-            const bool black = row.get(j);
-            const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
-            const int runLength = runEnd - j;
-            if (black) {
-                if ((currentState & 1) == 1)
-                    ++currentState;
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if ((currentState & 1) == 1) {
-                // More white.
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if (currentState != 4) {
-                ++currentState;
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode)) {
-                // Five runs ended at the first white pixel, confirmed: from now on look at every
-                // other row.
-                iSkip = 2;
-                bool rowEnds = false;
-                if (hasSkipped_) {
+        scanRow(row, [&](std::span<const int, 5> stateCount, int j) {
+            if (!foundPatternCross(stateCount) || !handlePossibleCenter(stateCount, i, j, pureBarcode))
+                return RowScanStep::Shift;
+            if (j == maxJ) {
+                iSkip = stateCount[0];
+                if (hasSkipped_)
                     done = haveMultiplyConfirmedCenters();
-                } else {
-                    const int rowSkip = findRowSkip();
-                    if (rowSkip > stateCount[2]) {
-                        // Jump down to roughly where the third pattern should be.
-                        i += rowSkip - stateCount[2] - iSkip;
-                        rowEnds = true;
-                    }
-                }
-                stateCount.fill(0);
-                currentState = 0;
-                if (rowEnds) {
-                    j = maxJ;
-                    break;
-                }
-                // The rest of this white run starts the next count.
-                if (runLength > 1) {
-                    currentState = 1;
-                    stateCount[1] = runLength - 1;
-                }
-            } else {
-                // Not a pattern: keep the last three runs and this white one.
-                shiftCounts();
-                stateCount[3] = runLength;
-                currentState = 3;
+                return RowScanStep::EndRow;
             }
-            j = runEnd;
-        }
-        if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, maxJ, pureBarcode)) {
-            iSkip = stateCount[0];
-            if (hasSkipped_)
+            // Confirmed: from now on look at every other row.
+            iSkip = 2;
+            if (hasSkipped_) {
                 done = haveMultiplyConfirmedCenters();
-        }
+            } else {
+                const int rowSkip = findRowSkip();
+                if (rowSkip > stateCount[2]) {
+                    // Jump down to roughly where the third pattern should be.
+                    i += rowSkip - stateCount[2] - iSkip;
+                    return RowScanStep::EndRow;
+                }
+            }
+            return RowScanStep::Restart;
+        });
     }
 
     candidatesBeforeSelection_ = possibleCenters_;
@@ -165,6 +167,30 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(const DecodeHints* hi
         return std::nullopt;
     FinderPattern::orderBestPatterns(*patternInfo);
     return FinderPatternInfo(*patternInfo);
+}
+
+void FinderPatternFinder::scanAllRows(int firstRow, int rowStep, bool pureBarcode)
+{
+    const int maxI = image_->Height();
+    Common::BitArray row(image_->Width());
+    for (int i = firstRow; i < maxI; i += rowStep) {
+        image_->getRow(i, row);
+        scanRow(row, [&](std::span<const int, 5> stateCount, int j) {
+            const bool taken = matchesPattern(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode);
+            return taken ? RowScanStep::Restart : RowScanStep::Shift;
+        });
+    }
+}
+
+std::vector<FinderPattern> FinderPatternFinder::findAllCandidates()
+{
+    relaxed_ = true;
+    scanAllRows(1, 2, false);
+    relaxed_ = false;
+    std::vector<FinderPattern> candidates = possibleCenters_;
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.Count() > b.Count(); });
+    return candidates;
 }
 
 namespace {
@@ -220,22 +246,32 @@ std::optional<int> measureFinderRuns(IsBlack isBlack, int start, int limit, int 
 
 } // namespace
 
+template <typename IsBlack>
+std::optional<int> FinderPatternFinder::crossCheck(IsBlack isBlack, int start, int limit, int maxCount,
+                                                   int originalStateCountTotal, int maxDeviationFifths)
+{
+    std::array<int, 5>& stateCount = CrossCheckStateCount();
+    const auto end = measureFinderRuns(isBlack, start, limit, maxCount, stateCount);
+    if (!end)
+        return std::nullopt;
+    const int stateCountTotal = totalOf(stateCount);
+    if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= maxDeviationFifths * originalStateCountTotal)
+        return std::nullopt;
+    if (!matchesPattern(stateCount))
+        return std::nullopt;
+    return end;
+}
+
 std::optional<float> FinderPatternFinder::crossCheckVertical(int startI, int centerJ, int maxCount,
                                                              int originalStateCountTotal)
 {
     const int maxI = image_->Height();
     if (startI < 0 || startI >= maxI || centerJ < 0 || centerJ >= image_->Width())
         return std::nullopt;
-    std::array<int, 5>& stateCount = CrossCheckStateCount();
-    const auto end = measureFinderRuns([&](int i) { return image_->get(centerJ, i); }, startI, maxI, maxCount, stateCount);
-    if (!end)
-        return std::nullopt;
-
     // Vertically the pattern may be foreshortened: allow 40 % difference to the row's total.
-    const int stateCountTotal = totalOf(stateCount);
-    if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= 2 * originalStateCountTotal)
-        return std::nullopt;
-    return matchesPattern(stateCount) ? centerFromEnd(stateCount, *end) : std::nullopt;
+    const auto end = crossCheck([&](int i) { return image_->get(centerJ, i); }, startI, maxI, maxCount,
+                                originalStateCountTotal, 2);
+    return end ? centerFromEnd(crossCheckStateCount_, *end) : std::nullopt;
 }
 
 std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int centerI, int maxCount,
@@ -244,16 +280,10 @@ std::optional<float> FinderPatternFinder::crossCheckHorizontal(int startJ, int c
     const int maxJ = image_->Width();
     if (startJ < 0 || startJ >= maxJ || centerI < 0 || centerI >= image_->Height())
         return std::nullopt;
-    std::array<int, 5>& stateCount = CrossCheckStateCount();
-    const auto end = measureFinderRuns([&](int j) { return image_->get(j, centerI); }, startJ, maxJ, maxCount, stateCount);
-    if (!end)
-        return std::nullopt;
-
     // Along the row the pattern was found in, insist on 20 %.
-    const int stateCountTotal = totalOf(stateCount);
-    if (5 * std::abs(stateCountTotal - originalStateCountTotal) >= originalStateCountTotal)
-        return std::nullopt;
-    return matchesPattern(stateCount) ? centerFromEnd(stateCount, *end) : std::nullopt;
+    const auto end = crossCheck([&](int j) { return image_->get(j, centerI); }, startJ, maxJ, maxCount,
+                                originalStateCountTotal, 1);
+    return end ? centerFromEnd(crossCheckStateCount_, *end) : std::nullopt;
 }
 
 bool FinderPatternFinder::crossCheckDiagonal(int startI, int centerJ, int maxCount, int originalStateCountTotal)
@@ -262,55 +292,12 @@ bool FinderPatternFinder::crossCheckDiagonal(int startI, int centerJ, int maxCou
     const int maxJ = image_->Width();
     if (startI < 0 || startI >= maxI || centerJ < 0 || centerJ >= maxJ)
         return false;
-    std::array<int, 5>& stateCount = CrossCheckStateCount();
-
-    // Up and to the left.
-    int i = 0;
-    while (startI >= i && centerJ >= i && image_->get(centerJ - i, startI - i)) {
-        ++stateCount[2];
-        ++i;
-    }
-    if (startI < i || centerJ < i)
-        return false;
-    while (startI >= i && centerJ >= i && !image_->get(centerJ - i, startI - i) && stateCount[1] <= maxCount) {
-        ++stateCount[1];
-        ++i;
-    }
-    if (startI < i || centerJ < i || stateCount[1] > maxCount)
-        return false;
-    while (startI >= i && centerJ >= i && image_->get(centerJ - i, startI - i) && stateCount[0] <= maxCount) {
-        ++stateCount[0];
-        ++i;
-    }
-    if (stateCount[0] > maxCount)
-        return false;
-
-    // Down and to the right.
-    i = 1;
-    while (startI + i < maxI && centerJ + i < maxJ && image_->get(centerJ + i, startI + i)) {
-        ++stateCount[2];
-        ++i;
-    }
-    if (startI + i >= maxI || centerJ + i >= maxJ)
-        return false;
-    while (startI + i < maxI && centerJ + i < maxJ && !image_->get(centerJ + i, startI + i) &&
-           stateCount[3] < maxCount) {
-        ++stateCount[3];
-        ++i;
-    }
-    if (startI + i >= maxI || centerJ + i >= maxJ || stateCount[3] >= maxCount)
-        return false;
-    while (startI + i < maxI && centerJ + i < maxJ && image_->get(centerJ + i, startI + i) &&
-           stateCount[4] < maxCount) {
-        ++stateCount[4];
-        ++i;
-    }
-    if (stateCount[4] >= maxCount)
-        return false;
-
-    const int stateCountTotal = totalOf(stateCount);
-    return std::abs(stateCountTotal - originalStateCountTotal) < 2 * originalStateCountTotal &&
-           matchesPattern(stateCount);
+    // The diagonal through the centre, indexed from where it enters the image at the top or
+    // left edge. The total may differ by up to twice the row's.
+    const int start = std::min(startI, centerJ);
+    const int limit = start + std::min(maxI - startI, maxJ - centerJ);
+    const auto isBlack = [&](int k) { return image_->get(centerJ - start + k, startI - start + k); };
+    return crossCheck(isBlack, start, limit, maxCount, originalStateCountTotal, 10).has_value();
 }
 
 bool FinderPatternFinder::handlePossibleCenter(std::span<const int, 5> stateCount, int i, int j, bool pureBarcode)

@@ -32,9 +32,11 @@ public:
     explicit FinderPatternFinder(const Common::BitMatrix& image, ResultPointCallback resultPointCallback = nullptr);
     virtual ~FinderPatternFinder() = default;
 
-    /// Reads TRY_HARDER and PURE_BARCODE (by presence). nullopt when fewer than three
-    /// candidates were found.
-    std::optional<FinderPatternInfo> find(const DecodeHints* hints);
+    /// nullopt when fewer than three candidates were found.
+    std::optional<FinderPatternInfo> find(bool tryHarder, bool pureBarcode);
+    /// Every candidate of the image, most confirmed first: every second row with the relaxed run
+    /// test, without skipping or stopping early (the slower search of the exhaustive detector).
+    std::vector<FinderPattern> findAllCandidates();
 
     const std::vector<FinderPattern>& PossibleCenters() const { return possibleCenters_; }
     /// Every candidate of the last find(), before the best three were selected.
@@ -51,6 +53,9 @@ protected:
     /// Cross-checks a row hit ending at column j of row i and stores or merges the candidate.
     /// True when the hit was confirmed.
     bool handlePossibleCenter(std::span<const int, 5> stateCount, int i, int j, bool pureBarcode);
+    /// Scans the rows firstRow, firstRow + rowStep, ... each to its end and keeps every confirmed
+    /// pattern (with the run test of matchesPattern): no row skipping and no early stop.
+    void scanAllRows(int firstRow, int rowStep, bool pureBarcode);
     /// True once the candidate list reached MAX_CANDIDATES.
     bool candidatesFull() const { return possibleCenters_.size() >= MAX_CANDIDATES; }
     /// The shared cross-check counters, zeroed.
@@ -67,6 +72,20 @@ protected:
     bool relaxed_ = false;
 
 private:
+    /// What a row scan does after five runs were offered: drop the oldest two and go on, start
+    /// counting afresh (a pattern was taken), or leave the row.
+    enum class RowScanStep { Shift, Restart, EndRow };
+    /// Walks `row` run by run through the dark-light-dark-light-dark state machine; each time
+    /// five runs end (at the first pixel j of a light run, or at the row's end),
+    /// onFiveRuns(stateCount, j) decides how to go on.
+    template <typename OnFiveRuns>
+    void scanRow(const Common::BitArray& row, OnFiveRuns&& onFiveRuns);
+    /// Measures the five runs along a line through `start` (isBlack(k), 0 <= k < limit) and
+    /// checks their ratio and their total against `originalStateCountTotal` (at most
+    /// `maxDeviationFifths` fifths of it off). The position past the last run, or nullopt.
+    template <typename IsBlack>
+    std::optional<int> crossCheck(IsBlack isBlack, int start, int limit, int maxCount, int originalStateCountTotal,
+                                  int maxDeviationFifths);
     std::optional<float> crossCheckVertical(int startI, int centerJ, int maxCount, int originalStateCountTotal);
     std::optional<float> crossCheckHorizontal(int startJ, int centerI, int maxCount, int originalStateCountTotal);
     bool crossCheckDiagonal(int startI, int centerJ, int maxCount, int originalStateCountTotal);

@@ -1,6 +1,5 @@
 #include "barvik/multi/qrcode/detector/MultiFinderPatternFinder.h"
 
-#include "barvik/common/BitArray.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,52 +40,12 @@ bool isSymbolShaped(const std::array<FinderPattern, 3>& triple, float moduleSize
 
 std::vector<FinderPatternInfo> MultiFinderPatternFinder::findMulti(bool tryHarder, bool pureBarcode)
 {
-    const Common::BitMatrix& image = Image();
-    const int maxI = image.Height();
-    const int maxJ = image.Width();
-
     // Rows as sparse as the single-symbol scan, but never skipped further and never stopped early.
+    const int maxI = Image().Height();
     int iSkip = static_cast<int>(static_cast<float>(maxI) / static_cast<float>(4 * MAX_MODULES) * 3.0f);
     if (iSkip < MIN_SKIP || tryHarder)
         iSkip = MIN_SKIP;
-
-    std::array<int, 5> stateCount{};
-    Common::BitArray row(maxJ);
-    for (int i = iSkip - 1; i < maxI; i += iSkip) {
-        stateCount.fill(0);
-        int currentState = 0;
-        image.getRow(i, row);
-        // Run by run: a whole run of one colour changes the state as its pixels one by one would.
-        for (int j = 0; j < maxJ;) {
-            const bool black = row.get(j);
-            const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
-            const int runLength = runEnd - j;
-            if (black) {
-                if ((currentState & 1) == 1)
-                    ++currentState;
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if ((currentState & 1) == 1) {
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if (currentState != 4) {
-                ++currentState;
-                stateCount[static_cast<size_t>(currentState)] += runLength;
-            } else if (foundPatternCross(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode)) {
-                stateCount.fill(0);
-                currentState = 0;
-                if (runLength > 1) {
-                    currentState = 1;
-                    stateCount[1] = runLength - 1;
-                }
-            } else {
-                stateCount = {stateCount[2], stateCount[3], stateCount[4], 1, 0};
-                stateCount[3] = runLength;
-                currentState = 3;
-            }
-            j = runEnd;
-        }
-        if (foundPatternCross(stateCount))
-            handlePossibleCenter(stateCount, i, maxJ, pureBarcode);
-    }
+    scanAllRows(iSkip - 1, iSkip, pureBarcode);
 
     std::vector<FinderPatternInfo> infos;
     for (auto& triple : selectMultipleBestPatterns()) {
