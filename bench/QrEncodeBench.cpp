@@ -49,7 +49,7 @@ void writeBitMatrix(benchmark::State& state)
 {
     const std::string text = sampleText(static_cast<size_t>(state.range(0)));
     QrCode::QrCodeEncodingOptions options;
-    options.setErrorCorrection(ErrorCorrectionLevel::M);
+    options.setErrorCorrection(QrCode::ErrorCorrection::M);
     QrCode::QRCodeWriter writer;
     for (auto _ : state)
         benchmark::DoNotOptimize(writer.encode(text, BarcodeFormat::QR_CODE, 400, 400, &options.Hints()));
@@ -60,7 +60,7 @@ void writePixels(benchmark::State& state)
 {
     const std::string text = sampleText(static_cast<size_t>(state.range(0)));
     auto options = std::make_shared<QrCode::QrCodeEncodingOptions>();
-    options->setErrorCorrection(ErrorCorrectionLevel::M);
+    options->setErrorCorrection(QrCode::ErrorCorrection::M);
     options->setWidth(400);
     options->setHeight(400);
     BarcodeWriter writer;

@@ -20,6 +20,14 @@ TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/barvik_thread_tests
 
 # Packaging: install, then build a consumer with find_package(Barvik) and pkg-config.
 cmake --install build/asan >/dev/null
+# The installed headers need nothing that is not installed, and the internal stages are not among them.
+INCLUDE_DIR="$PWD/build/asan-install/include"
+(cd "$INCLUDE_DIR" && find barvik -name '*.h' | sort | sed 's/.*/#include <&>/') |
+  c++ -std=c++20 -fsyntax-only -I"$INCLUDE_DIR" -x c++ -
+if [ -e "$INCLUDE_DIR/barvik/qrcode/decoder" ] || [ -e "$INCLUDE_DIR/barvik/core/ReaderRegistry.h" ]; then
+  echo "internal headers were installed" >&2
+  exit 1
+fi
 cmake -S tests/consumer -B build/consumer -G Ninja -DCMAKE_PREFIX_PATH="$PWD/build/asan-install" \
       -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build build/consumer

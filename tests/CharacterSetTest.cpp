@@ -124,7 +124,6 @@ TEST(StringUtilsTest, GuessEncoding)
     }
     const DecodeHints hints{{DecodeHintType::CHARACTER_SET, std::string("EUC-KR")}};
     EXPECT_EQ(StringUtils::guessEncoding(bytesOf("\xC3\xA9"), &hints), "EUC-KR");
-    EXPECT_FALSE(StringUtils::ASSUME_SHIFT_JIS);
 }
 
 TEST(TextCodecTest, DecodesEveryRequiredCharacterSet)

@@ -187,7 +187,7 @@ const std::vector<RoundTripCase>& allCases()
 QrCode::QrCodeEncodingOptions encodingOptions(const RoundTripCase& c)
 {
     QrCode::QrCodeEncodingOptions options;
-    options.setErrorCorrection(*c.level);
+    options.setErrorCorrection(static_cast<QrCode::ErrorCorrection>(c.level->ordinal()));
     if (c.kind->charset != nullptr)
         options.setCharacterSet(c.kind->charset);
     return options;

@@ -97,11 +97,11 @@ TEST(EncodingOptionsTest, QrCodeOptions)
     EXPECT_FALSE(options.CharacterSet());
     EXPECT_FALSE(options.DisableECI());
 
-    options.setErrorCorrection(ErrorCorrectionLevel::Q);
+    options.setErrorCorrection(QrCode::ErrorCorrection::Q);
     options.setCharacterSet("UTF-8");
     options.setDisableECI(true);
     options.setMargin(1);
-    EXPECT_EQ(options.ErrorCorrection()->Name(), "Q");
+    EXPECT_EQ(options.ErrorCorrection(), QrCode::ErrorCorrection::Q);
     EXPECT_EQ(*options.CharacterSet(), "UTF-8");
     EXPECT_TRUE(options.DisableECI());
     EXPECT_EQ(options.Margin(), 1);
@@ -276,7 +276,7 @@ TEST(BarcodeWriterTest, OptionsReachTheWriter)
     BarcodeWriter writer;
     writer.setFormat(BarcodeFormat::QR_CODE);
     auto options = std::make_shared<QrCodeEncodingOptions>();
-    options->setErrorCorrection(ErrorCorrectionLevel::H);
+    options->setErrorCorrection(QrCode::ErrorCorrection::H);
     options->setMargin(0);
     writer.setOptions(options);
     EXPECT_EQ(writer.Encode("HELLO"), naturalSymbol("HELLO", ErrorCorrectionLevel::H, 0));

@@ -112,8 +112,6 @@ TEST(SupportClassTest, GetValue)
     EXPECT_EQ(SupportClass::GetValue(&hints, DecodeHintType::CHARACTER_SET, std::string()), "UTF-8");
     EXPECT_EQ(SupportClass::GetValue(&hints, DecodeHintType::ALLOWED_LENGTHS, std::vector<int>{}).size(), 2u);
     EXPECT_THROW(SupportClass::GetValue(&hints, DecodeHintType::CHARACTER_SET, false), ArgumentException);
-    EXPECT_EQ(SupportClass::ToBinaryString(5), "101");
-    EXPECT_EQ(SupportClass::bitCount(0xF0F0u), 8);
 }
 
 TEST(BarcodeFormatTest, NamesRoundTrip)

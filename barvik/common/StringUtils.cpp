@@ -115,7 +115,7 @@ std::string guessEncoding(std::span<const uint8_t> bytes, const std::optional<st
 
     if (canBeUTF8 && (utf8bom || utf2BytesChars + utf3BytesChars + utf4BytesChars > 0))
         return std::string(UTF8);
-    if (canBeShiftJIS && (ASSUME_SHIFT_JIS || sjisMaxKatakanaWordLength >= 3 || sjisMaxDoubleBytesWordLength >= 3))
+    if (canBeShiftJIS && (sjisMaxKatakanaWordLength >= 3 || sjisMaxDoubleBytesWordLength >= 3))
         return std::string(SHIFT_JIS);
     if (canBeISO88591 && canBeShiftJIS) {
         return (sjisMaxKatakanaWordLength == 2 && sjisKatakanaChars == 2) || isoHighOther * 10 >= length

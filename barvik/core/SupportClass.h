@@ -4,7 +4,6 @@
 #include "barvik/core/DecodeHintType.h"
 #include "barvik/core/Exceptions.h"
 
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -39,11 +38,5 @@ T GetValue(const DecodeHints* hints, DecodeHintType key, T defaultValue)
     }
     throw ArgumentException("The value of hint " + std::string(toString(key)) + " has the wrong type");
 }
-
-/// Number of set bits.
-inline int bitCount(uint32_t n) { return std::popcount(n); }
-
-/// "0" and "1" characters, most significant first, without leading zeros ("0" for 0).
-std::string ToBinaryString(uint32_t value);
 
 } // namespace Barvik::SupportClass

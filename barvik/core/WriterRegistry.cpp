@@ -2,6 +2,7 @@
 
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
+#include "barvik/qrcode/decoder/ErrorCorrectionLevel.h"
 
 #include <array>
 #include <cctype>

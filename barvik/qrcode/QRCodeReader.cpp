@@ -2,6 +2,7 @@
 
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/qrcode/decoder/Decoder.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
 #include "barvik/qrcode/detector/Detector.h"
 #include "barvik/qrcode/detector/ExhaustiveDetector.h"
@@ -48,6 +49,10 @@ std::optional<int> roundHalfEven(float value)
 
 } // namespace
 
+QRCodeReader::QRCodeReader() : decoder_(std::make_unique<Internal::Decoder>()) {}
+
+QRCodeReader::~QRCodeReader() = default;
+
 std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
     try {
@@ -62,7 +67,7 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
             std::optional<Common::BitMatrix> bits = extractPureBits(*blackMatrix);
             if (!bits)
                 return std::nullopt;
-            decoderResult = decoder_.decode(*bits, settings.characterSet);
+            decoderResult = decoder_->decode(*bits, settings.characterSet);
             points = NO_POINTS;
         } else {
             const bool tryHarder = settings.tryHarder;
@@ -107,12 +112,12 @@ std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common:
     Internal::Detector detector(blackMatrix);
     if (std::optional<Common::DetectorResult> detectorResult = detector.detect(settings)) {
         Common::BitMatrix bits = detectorResult->Bits();
-        decoderResult = decoder_.decode(bits, settings.characterSet);
+        decoderResult = decoder_->decode(bits, settings.characterSet);
         points = detectorResult->Points();
     }
     const auto decodes = [&](const Common::DetectorResult& candidate) {
         Common::BitMatrix bits = candidate.Bits();
-        decoderResult = decoder_.decode(bits, settings.characterSet);
+        decoderResult = decoder_->decode(bits, settings.characterSet);
         return decoderResult.has_value();
     };
     Internal::ExhaustiveDetector exhaustiveDetector(blackMatrix);

@@ -2,13 +2,18 @@
 // Reads one QR Code from a binarized image.
 
 #include "barvik/common/BitMatrix.h"
+#include "barvik/common/DecoderResult.h"
 #include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Reader.h"
-#include "barvik/qrcode/decoder/Decoder.h"
 
+#include <memory>
 #include <optional>
 
 namespace Barvik::QrCode {
+
+namespace Internal {
+class Decoder;
+} // namespace Internal
 
 /// Detects the symbol (or, with PURE_BARCODE, reads an unrotated clean render straight off the
 /// image), decodes it and reports text, raw bytes, finder/alignment points and the metadata
@@ -16,6 +21,9 @@ namespace Barvik::QrCode {
 /// decoder; one call at a time.
 class QRCodeReader : public Reader {
 public:
+    QRCodeReader();
+    ~QRCodeReader() override;
+
     using Reader::decode;
     std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
     void reset() override {}
@@ -23,7 +31,7 @@ public:
     /// The points of a result read through the pure-barcode path: none.
     static inline const ResultPoints NO_POINTS{};
 
-    const Internal::Decoder& getDecoder() const { return decoder_; }
+    const Internal::Decoder& getDecoder() const { return *decoder_; }
 
     /// The modules of a clean, axis-aligned symbol with a quiet zone, one bit each: module size
     /// from the top-left finder pattern, extent from the outermost dark pixels. nullopt when the
@@ -37,7 +45,7 @@ private:
                                                          const DecodeSettings& settings, bool fullSearch,
                                                          ResultPoints& points) const;
 
-    Internal::Decoder decoder_;
+    std::unique_ptr<Internal::Decoder> decoder_; // never null
 };
 
 } // namespace Barvik::QrCode

@@ -1,5 +1,7 @@
 #include "barvik/qrcode/QRCodeWriter.h"
 
+#include "barvik/qrcode/encoder/QRCode.h"
+
 #include "barvik/core/Exceptions.h"
 #include "barvik/qrcode/encoder/Encoder.h"
 

@@ -2,9 +2,12 @@
 // QR Code symbols as bit matrices.
 
 #include "barvik/core/Writer.h"
-#include "barvik/qrcode/encoder/QRCode.h"
 
 namespace Barvik::QrCode {
+
+namespace Internal {
+class QRCode;
+} // namespace Internal
 
 class QRCodeWriter final : public Writer {
 public:

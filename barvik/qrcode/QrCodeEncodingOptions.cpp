@@ -1,19 +1,32 @@
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 
+#include "barvik/qrcode/decoder/ErrorCorrectionLevel.h"
+
+#include <array>
+
 namespace Barvik::QrCode {
 
-std::optional<Internal::ErrorCorrectionLevel> QrCodeEncodingOptions::ErrorCorrection() const
+namespace {
+
+// The hint holds the writer's own level type; the public enumeration follows its order.
+constexpr std::array<const Internal::ErrorCorrectionLevel*, 4> LEVELS{
+    &Internal::ErrorCorrectionLevel::L, &Internal::ErrorCorrectionLevel::M, &Internal::ErrorCorrectionLevel::Q,
+    &Internal::ErrorCorrectionLevel::H};
+
+} // namespace
+
+std::optional<ErrorCorrection> QrCodeEncodingOptions::ErrorCorrection() const
 {
     if (const auto* level = EncodeHintLookup::getIf<Internal::ErrorCorrectionLevel>(&hints_,
                                                                                      EncodeHintType::ERROR_CORRECTION))
-        return *level;
+        return static_cast<QrCode::ErrorCorrection>(level->ordinal());
     return std::nullopt;
 }
 
-void QrCodeEncodingOptions::setErrorCorrection(std::optional<Internal::ErrorCorrectionLevel> level)
+void QrCodeEncodingOptions::setErrorCorrection(std::optional<QrCode::ErrorCorrection> level)
 {
     if (level)
-        hints_[EncodeHintType::ERROR_CORRECTION] = *level;
+        hints_[EncodeHintType::ERROR_CORRECTION] = *LEVELS.at(static_cast<size_t>(*level));
     else
         hints_.erase(EncodeHintType::ERROR_CORRECTION);
 }

@@ -1,6 +1,7 @@
 #include "barvik/rendering/BitmapConversion.h"
 
-#include "barvik/core/BarcodeWriter.h"
+#include "barvik/core/EncodingOptions.h"
+#include "barvik/rendering/PixelDataRenderer.h"
 
 namespace Barvik::Rendering {
 
@@ -8,9 +9,11 @@ Bitmap ToBitmap(const Common::BitMatrix& matrix) { return ToBitmap(matrix, Barco
 
 Bitmap ToBitmap(const Common::BitMatrix& matrix, BarcodeFormat format, std::string_view content)
 {
-    BarcodeWriter writer;
-    writer.setFormat(format);
-    return writer.Write(matrix, content).ToBitmap();
+    // The options a new BarcodeWriter starts with.
+    EncodingOptions options;
+    options.setWidth(100);
+    options.setHeight(100);
+    return PixelDataRenderer().Render(matrix, format, content, &options).ToBitmap();
 }
 
 } // namespace Barvik::Rendering

@@ -9,7 +9,7 @@
 
 namespace Barvik::Rendering {
 
-/// `matrix` rendered by a new BarcodeWriter (default 100 x 100 options, opaque black on white)
+/// `matrix` rendered by the default pixel renderer (a new writer's 100 x 100 options, opaque black on white)
 /// as an EAN_8 symbol without content, hence without a text band.
 Bitmap ToBitmap(const Common::BitMatrix& matrix);
 /// The same for a symbol of `format` that encodes `content`.

@@ -209,7 +209,7 @@ void Encoder::appendAlphanumericBytes(std::string_view content, Common::BitArray
     const auto code = [&](size_t i) {
         const int value = getAlphanumericCode(static_cast<unsigned char>(content[i]));
         if (value == -1)
-            throw WriterException();
+            throw WriterException("Character not encodable in alphanumeric mode");
         return static_cast<uint32_t>(value);
     };
     size_t i = 0;

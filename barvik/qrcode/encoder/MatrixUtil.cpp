@@ -50,7 +50,7 @@ void embedHorizontalSeparationPattern(int xStart, int yStart, ByteMatrix& matrix
 {
     for (int x = 0; x < 8; ++x) {
         if (!isEmpty(matrix.get(xStart + x, yStart)))
-            throw WriterException();
+            throw WriterException("Horizontal separation pattern overlaps the matrix contents");
         matrix.set(xStart + x, yStart, 0);
     }
 }
@@ -59,7 +59,7 @@ void embedVerticalSeparationPattern(int xStart, int yStart, ByteMatrix& matrix)
 {
     for (int y = 0; y < 7; ++y) {
         if (!isEmpty(matrix.get(xStart, yStart + y)))
-            throw WriterException();
+            throw WriterException("Vertical separation pattern overlaps the matrix contents");
         matrix.set(xStart, yStart + y, 0);
     }
 }
@@ -83,7 +83,7 @@ void embedPositionDetectionPatternsAndSeparators(ByteMatrix& matrix)
 void embedDarkDotAtLeftBottomCorner(ByteMatrix& matrix)
 {
     if (matrix.get(8, matrix.Height() - 8) == 0)
-        throw WriterException();
+        throw WriterException("Dark module position is already set");
     matrix.set(8, matrix.Height() - 8, 1);
 }
 
