@@ -3,6 +3,7 @@
 #include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/multi/qrcode/detector/MultiDetector.h"
+#include "barvik/qrcode/decoder/Decoder.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
 
 #include <algorithm>
