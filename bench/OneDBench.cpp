@@ -30,3 +30,28 @@ static void BM_OneDMiss(benchmark::State& state)
     Bench::decodeFrame(state, Bench::syntheticFrame(width, height, 11), false, {BarcodeFormat::All_1D});
 }
 BENCHMARK(BM_OneDMiss)->Args({640, 480, 0})->Args({640, 480, 1})->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
+
+static void BM_DecodeITF14(benchmark::State& state) { Bench::decodeImage(state, "itf/itf14-01.png"); }
+BENCHMARK(BM_DecodeITF14)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// The miss path without Codabar and ITF (the 1D readers that preceded them), to show what those
+// two add on every row.
+static void BM_OneDMissWithoutCodabarITF(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    Bench::decodeFrame(state, Bench::syntheticFrame(width, height, 11), false,
+                       {BarcodeFormat::EAN_13, BarcodeFormat::EAN_8, BarcodeFormat::UPC_E, BarcodeFormat::CODE_39,
+                        BarcodeFormat::CODE_93, BarcodeFormat::CODE_128});
+}
+BENCHMARK(BM_OneDMissWithoutCodabarITF)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);

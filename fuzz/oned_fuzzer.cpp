@@ -6,10 +6,13 @@
 #include "barvik/common/HybridBinarizer.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/BinaryBitmap.h"
+#include "barvik/oned/CodaBarReader.h"
 #include "barvik/oned/Code128Reader.h"
 #include "barvik/oned/Code93Reader.h"
 #include "barvik/oned/EAN13Reader.h"
 #include "barvik/oned/EAN8Reader.h"
+#include "barvik/oned/ITFReader.h"
+#include "barvik/oned/MSIReader.h"
 #include "barvik/oned/MultiFormatOneDReader.h"
 #include "barvik/oned/MultiFormatUPCEANReader.h"
 #include "barvik/oned/UPCAReader.h"
@@ -37,6 +40,13 @@ DecodeHints hintsFrom(uint8_t options)
         hints[DecodeHintType::TRY_HARDER] = true;
     if (options & 32)
         hints[DecodeHintType::NEED_RESULT_POINT_CALLBACK] = ResultPointCallback([](const std::optional<ResultPoint>&) {});
+    if (options & 64) {
+        hints[DecodeHintType::RETURN_CODABAR_START_END] = true;
+        hints[DecodeHintType::ALLOWED_LENGTHS] = std::vector<int>{2, 4};
+        hints[DecodeHintType::ASSUME_MSI_CHECK_DIGIT] = true;
+        hints[DecodeHintType::POSSIBLE_FORMATS] = BarcodeFormatList{BarcodeFormat::MSI, BarcodeFormat::ITF,
+                                                                    BarcodeFormat::CODABAR};
+    }
     return hints;
 }
 
@@ -66,6 +76,10 @@ void fuzzRow(const uint8_t* data, size_t size, const DecodeHints& hints)
     readers.push_back(std::make_unique<OneD::EAN8Reader>());
     readers.push_back(std::make_unique<OneD::UPCEReader>());
     readers.push_back(std::make_unique<OneD::UPCAReader>());
+    readers.push_back(std::make_unique<OneD::CodaBarReader>());
+    readers.push_back(std::make_unique<OneD::ITFReader>());
+    readers.push_back(std::make_unique<OneD::MSIReader>(false));
+    readers.push_back(std::make_unique<OneD::MSIReader>(true));
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (attempt == 1)
             row.reverse();

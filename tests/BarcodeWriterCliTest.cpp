@@ -209,3 +209,76 @@ TEST_F(EncodeCommandTest, UsageErrors)
         EXPECT_EQ(run.errors.rfind("barvik encode: ", 0), 0u) << run.errors;
     }
 }
+
+TEST_F(EncodeCommandTest, WritesLinearFormatsThatReadBack)
+{
+    struct Case {
+        const char* format;
+        std::vector<std::string> options;
+        std::string text;
+        std::string read; // what the reader reports
+    };
+    const Case cases[] = {
+        // EAN/UPC's default margin of 3 modules is less than the reader wants after the end
+        // guard; a wider one reads.
+        {"EAN_8", {"--margin", "14"}, "9638507", "96385074"},
+        {"EAN_13", {"--no-text", "--margin", "14"}, "590123412345", "5901234123457"},
+        {"UPC_A", {"--width", "400", "--margin", "14"}, "03600029145", "036000291452"},
+        {"CODE_39", {"--height", "50"}, "BARVIK 39", "BARVIK 39"},
+        {"CODE_128", {"--force-codeset-b"}, "123456", "123456"},
+        {"CODE_128", {"--margin", "20"}, "Barvik 128", "Barvik 128"},
+        {"ITF", {}, "15400141288763", "15400141288763"},
+        {"CODABAR", {}, "A1234B", "1234"},
+        {"MSI", {}, "1234567", "1234567"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.format) + " " + c.text);
+        const fs::path output = directory_ / "linear.png";
+        std::vector<std::string> arguments{"--format", c.format, "-o", output.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.text);
+        const ToolRun run = runTool(arguments, directory_);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const ImageIO::Image image = ImageIO::load(output.string());
+        EXPECT_GE(image.height, 50) << "linear symbols get a bar height of their own";
+        BarcodeReader reader;
+        reader.setPossibleFormats(BarcodeFormatList{*barcodeFormatFromString(c.format)});
+        const auto result = reader.Decode(image.pixels, image.width, image.height,
+                                          image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->Text(), c.read);
+    }
+    // Plessey has no reader; it is written all the same.
+    const ToolRun plessey = runTool({"--format", "PLESSEY", "-o", (directory_ / "p.svg").string(), "01234ABCD"}, directory_);
+    EXPECT_EQ(plessey.status, 0) << plessey.errors;
+    EXPECT_TRUE(fs::exists(directory_ / "p.svg"));
+}
+
+TEST_F(EncodeCommandTest, LinearContentErrorsAndOptionsThatDoNotApply)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string error; // the first line on standard error
+    };
+    const Case cases[] = {
+        {{"--format", "EAN_13", "12345"},
+         "barvik encode: cannot encode: Requested contents should be 12 (without checksum digit) or 13 digits long, but got 5"},
+        {{"--format", "CODE_128", "caf\xC3\xA9"}, "barvik encode: cannot encode: Bad character in input: \xC3\xA9"},
+        {{"--format", "CODABAR", "1234"},
+         "barvik encode: cannot encode: Codabar should start/end with A, B, C, D, or start/end with T, N, *, E"},
+        {{"--format", "QR_CODE", "--force-codeset-b", "abc"}, "barvik encode: --force-codeset-b does not apply to QR_CODE"},
+        {{"--format", "QR_CODE", "--no-text", "abc"}, "barvik encode: --no-text does not apply to QR_CODE"},
+        {{"--format", "CODE_39", "--ec", "H", "ABC"}, "barvik encode: --ec does not apply to CODE_39"},
+        {{"--format", "ITF", "--charset", "UTF-8", "12"}, "barvik encode: --charset does not apply to ITF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        const fs::path output = directory_ / "refused.png";
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.begin() + 2, {"-o", output.string()});
+        const ToolRun run = runTool(arguments, directory_);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.errors.substr(0, run.errors.find('\n')), c.error);
+        EXPECT_FALSE(fs::exists(output));
+    }
+}

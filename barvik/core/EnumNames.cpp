@@ -7,10 +7,11 @@ namespace Barvik {
 
 std::string_view toString(ResultMetadataType type)
 {
-    static constexpr std::array<std::string_view, 12> NAMES{
+    static constexpr std::array<std::string_view, 13> NAMES{
         "OTHER", "ORIENTATION", "BYTE_SEGMENTS", "ERROR_CORRECTION_LEVEL", "ISSUE_NUMBER",
         "SUGGESTED_PRICE", "POSSIBLE_COUNTRY", "UPC_EAN_EXTENSION", "STRUCTURED_APPEND_SEQUENCE",
-        "STRUCTURED_APPEND_PARITY", "PDF417_EXTRA_METADATA", "AZTEC_EXTRA_METADATA"};
+        "STRUCTURED_APPEND_PARITY", "PDF417_EXTRA_METADATA", "AZTEC_EXTRA_METADATA",
+        "RSS_EXPANDED_EXTRA_METADATA"};
     const auto index = static_cast<size_t>(type);
     return index < NAMES.size() ? NAMES[index] : "UNKNOWN";
 }

@@ -1,13 +1,18 @@
 #include "barvik/core/ReaderRegistry.h"
 
+#include "barvik/oned/CodaBarReader.h"
 #include "barvik/oned/Code128Reader.h"
 #include "barvik/oned/Code39Reader.h"
 #include "barvik/oned/Code93Reader.h"
 #include "barvik/oned/EAN13Reader.h"
 #include "barvik/oned/EAN8Reader.h"
+#include "barvik/oned/ITFReader.h"
+#include "barvik/oned/MSIReader.h"
 #include "barvik/oned/MultiFormatOneDReader.h"
 #include "barvik/oned/UPCAReader.h"
 #include "barvik/oned/UPCEReader.h"
+#include "barvik/oned/rss/RSS14Reader.h"
+#include "barvik/oned/rss/expanded/RSSExpandedReader.h"
 #include "barvik/qrcode/QRCodeReader.h"
 
 #include <algorithm>
@@ -38,6 +43,11 @@ std::unique_ptr<OneD::OneDReader> code39(const DecodeSettings& settings)
 {
     return std::make_unique<OneD::Code39Reader>(settings.assumeCode39CheckDigit.value_or(false),
                                                 settings.useCode39ExtendedMode.value_or(false));
+}
+
+std::unique_ptr<OneD::OneDReader> msi(const DecodeSettings& settings)
+{
+    return std::make_unique<OneD::MSIReader>(settings.assumeMsiCheckDigit);
 }
 
 constexpr ReaderRegistration twoD(BarcodeFormat format, std::unique_ptr<Reader> (*make)(const DecodeSettings&))
@@ -75,9 +85,14 @@ constexpr std::array REGISTRY{
     ean(BarcodeFormat::EAN_8, &upcEan<OneD::EAN8Reader>),
     ean(BarcodeFormat::UPC_E, &upcEan<OneD::UPCEReader>),
 
+    oneD(BarcodeFormat::MSI, &msi, 0, true),
     oneD(BarcodeFormat::CODE_39, &code39, 1),
     oneD(BarcodeFormat::CODE_93, &row<OneD::Code93Reader>, 3),
     oneD(BarcodeFormat::CODE_128, &row<OneD::Code128Reader>, 4),
+    oneD(BarcodeFormat::ITF, &row<OneD::ITFReader>, 5),
+    oneD(BarcodeFormat::CODABAR, &row<OneD::CodaBarReader>, 2),
+    oneD(BarcodeFormat::RSS_14, &row<OneD::RSS::RSS14Reader>, 6),
+    oneD(BarcodeFormat::RSS_EXPANDED, &row<OneD::RSS::Expanded::RSSExpandedReader>, 7),
 };
 
 } // namespace

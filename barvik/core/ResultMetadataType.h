@@ -23,6 +23,7 @@ enum class ResultMetadataType {
     STRUCTURED_APPEND_PARITY = 9,     // int
     PDF417_EXTRA_METADATA = 10,       // std::shared_ptr<const PDF417::PDF417ResultMetadata>
     AZTEC_EXTRA_METADATA = 11,        // std::shared_ptr<const Aztec::AztecResultMetadata>
+    RSS_EXPANDED_EXTRA_METADATA = 12, // std::shared_ptr<const OneD::RSS::Expanded::RSSExpandedResultMetadata>
 };
 
 std::string_view toString(ResultMetadataType type);
@@ -32,11 +33,13 @@ using ByteSegments = std::vector<ByteArray>;
 
 namespace PDF417 { class PDF417ResultMetadata; }
 namespace Aztec { class AztecResultMetadata; }
+namespace OneD::RSS::Expanded { class RSSExpandedResultMetadata; }
 
 /// One metadata value. The record types are immutable and shared between copies of a result.
 using MetadataValue = std::variant<int, std::string, ByteSegments,
                                    std::shared_ptr<const PDF417::PDF417ResultMetadata>,
-                                   std::shared_ptr<const Aztec::AztecResultMetadata>>;
+                                   std::shared_ptr<const Aztec::AztecResultMetadata>,
+                                   std::shared_ptr<const OneD::RSS::Expanded::RSSExpandedResultMetadata>>;
 
 using ResultMetadata = std::map<ResultMetadataType, MetadataValue>;
 

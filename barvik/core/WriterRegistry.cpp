@@ -1,5 +1,13 @@
 #include "barvik/core/WriterRegistry.h"
 
+#include "barvik/oned/CodaBarWriter.h"
+#include "barvik/oned/Code128EncodingOptions.h"
+#include "barvik/oned/Code128Writer.h"
+#include "barvik/oned/Code39Writer.h"
+#include "barvik/oned/ITFWriter.h"
+#include "barvik/oned/MSIWriter.h"
+#include "barvik/oned/PlesseyWriter.h"
+#include "barvik/oned/UPCEANWriter.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 #include "barvik/qrcode/decoder/ErrorCorrectionLevel.h"
@@ -22,6 +30,9 @@ std::shared_ptr<IEncodingOptions> options()
     return std::make_shared<O>();
 }
 
+// PURE_BARCODE on a linear symbol drops the renderer's band for human-readable text.
+constexpr std::array ONE_D_HINTS{EncodeHintType::PURE_BARCODE};
+constexpr std::array CODE_128_HINTS{EncodeHintType::CODE128_FORCE_CODESET_B, EncodeHintType::PURE_BARCODE};
 constexpr std::array QR_CODE_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
                                    EncodeHintType::DISABLE_ECI};
 
@@ -38,8 +49,18 @@ std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
 // In the published order: EAN-8, EAN-13, UPC-A, QR Code, Code 39, Code 128, ITF, PDF417, Codabar,
 // MSI, Plessey, Data Matrix, Aztec.
 constexpr std::array REGISTRY{
+    WriterRegistration{BarcodeFormat::EAN_8, &writer<OneD::EAN8Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::EAN_13, &writer<OneD::EAN13Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::UPC_A, &writer<OneD::UPCAWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::QR_CODE, &writer<QrCode::QRCodeWriter>, &options<QrCode::QrCodeEncodingOptions>,
                        QR_CODE_HINTS, &qrCodeLevel},
+    WriterRegistration{BarcodeFormat::CODE_39, &writer<OneD::Code39Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::CODE_128, &writer<OneD::Code128Writer>, &options<OneD::Code128EncodingOptions>,
+                       CODE_128_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::ITF, &writer<OneD::ITFWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::CODABAR, &writer<OneD::CodaBarWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::MSI, &writer<OneD::MSIWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::PLESSEY, &writer<OneD::PlesseyWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
 };
 
 } // namespace

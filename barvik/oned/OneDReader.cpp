@@ -20,9 +20,14 @@ struct RowPlan {
 // EAN-8 and UPC-E carry few digits behind a single modulo-10 check, and their guards are just a
 // few thin bars, so a row crossing a 2D code, text or another symbol's bars at an angle now and
 // then spells one by chance. Such a reading counts only when a second row confirms it.
+//
+// ITF and MSI have no check that catches a fragment: a row that enters or leaves a slightly
+// turned symbol through its top or bottom edge finds white there that passes for a quiet zone and
+// reads the digits in between. The same fragment does not repeat on a row a few modules away.
 bool needsSecondRow(BarcodeFormat format)
 {
-    return format == BarcodeFormat::EAN_8 || format == BarcodeFormat::UPC_E;
+    return format == BarcodeFormat::EAN_8 || format == BarcodeFormat::UPC_E || format == BarcodeFormat::ITF ||
+           format == BarcodeFormat::MSI;
 }
 
 // EAN-13 and UPC-A are spelled by chance far more rarely, and a small or blurred one may be read on

@@ -28,6 +28,9 @@ namespace {
 
 // Raster output without --width/--height draws every module as a square of this many pixels.
 constexpr int DEFAULT_MODULE_PIXELS = 4;
+// A one-row (linear) symbol has no height of its own: without --height its bars are this many
+// modules tall, the human-readable text band included.
+constexpr int LINEAR_HEIGHT_MODULES = 40;
 
 struct EncodeArguments {
     std::optional<BarcodeFormat> format;
@@ -37,6 +40,8 @@ struct EncodeArguments {
     std::optional<std::string> ecLevel;
     std::optional<std::string> charset;
     bool disableEci = false;
+    bool forceCodesetB = false;
+    bool noText = false;
     std::string output = "-";
     std::optional<std::string> text;
 };
@@ -49,14 +54,36 @@ struct UsageError : std::runtime_error {
 void printEncodeUsage(std::ostream& out)
 {
     out << "usage: barvik encode --format FORMAT [--width W] [--height H] [--margin M]\n"
-           "                     [--ec L|M|Q|H] [--charset NAME] [--no-eci] [-o FILE] TEXT\n"
+           "                     [--ec L|M|Q|H] [--charset NAME] [--no-eci] [--force-codeset-b]\n"
+           "                     [--no-text] [-o FILE] TEXT\n"
            "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
            "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
            "--margin is the quiet zone in modules (QR Code: 4). Without --charset, text beyond ASCII\n"
            "is written as ISO-8859-1 when it fits, else as UTF-8, marked with its ECI designator\n"
-           "(unless --no-eci).\n"
-           "Exit status: 0 written, 2 usage error or contents that cannot be encoded.\n";
+           "(unless --no-eci). Linear symbols are " << LINEAR_HEIGHT_MODULES << " modules tall and keep a band for\n"
+           "human-readable text under the bars unless --no-text; --margin counts both quiet zones\n"
+           "together (10 modules, EAN/UPC 3). --force-codeset-b writes Code 128 digits in code set B.\n"
+           "An option that does not apply to the format is a usage error.\n"
+           "Formats and the options they take:\n";
+    for (const WriterRegistration& entry : writerRegistry()) {
+        out << "  " << toString(entry.format);
+        const auto takes = [&](EncodeHintType hint) {
+            return std::find(entry.hints.begin(), entry.hints.end(), hint) != entry.hints.end();
+        };
+        if (takes(EncodeHintType::ERROR_CORRECTION))
+            out << " --ec";
+        if (takes(EncodeHintType::CHARACTER_SET))
+            out << " --charset";
+        if (takes(EncodeHintType::DISABLE_ECI))
+            out << " --no-eci";
+        if (takes(EncodeHintType::CODE128_FORCE_CODESET_B))
+            out << " --force-codeset-b";
+        if (takes(EncodeHintType::PURE_BARCODE))
+            out << " --no-text";
+        out << '\n';
+    }
+    out << "Exit status: 0 written, 2 usage error or contents that cannot be encoded.\n";
 }
 
 int parseNumber(const std::string& option, const std::string& value)
@@ -118,6 +145,10 @@ std::optional<EncodeArguments> parseArguments(int argc, char** argv)
             args.charset = value();
         } else if (arg == "--no-eci") {
             args.disableEci = true;
+        } else if (arg == "--force-codeset-b") {
+            args.forceCodesetB = true;
+        } else if (arg == "--no-text") {
+            args.noText = true;
         } else if (arg == "-o" || arg == "--output") {
             args.output = value();
         } else {
@@ -188,6 +219,14 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
         requireApplies(entry, EncodeHintType::CHARACTER_SET, "--charset");
     if (args.disableEci)
         requireApplies(entry, EncodeHintType::DISABLE_ECI, "--no-eci");
+    if (args.forceCodesetB) {
+        requireApplies(entry, EncodeHintType::CODE128_FORCE_CODESET_B, "--force-codeset-b");
+        hints[EncodeHintType::CODE128_FORCE_CODESET_B] = true;
+    }
+    if (args.noText) {
+        requireApplies(entry, EncodeHintType::PURE_BARCODE, "--no-text");
+        options->setPureBarcode(true);
+    }
     const bool takesCharacterSet = std::find(entry.hints.begin(), entry.hints.end(), EncodeHintType::CHARACTER_SET) !=
                                    entry.hints.end();
     if (!takesCharacterSet)
@@ -314,12 +353,18 @@ int encode(const EncodeArguments& args)
     writer.setFormat(*args.format);
     // The natural size first: one pixel per module, quiet zone included.
     writer.setOptions(buildOptions(args, 0, 0));
-    const Common::BitMatrix modules = writer.Encode(*args.text);
+    Common::BitMatrix modules = writer.Encode(*args.text);
+    const bool linear = modules.Height() == 1;
+    if (linear) {
+        // Bars as tall as a linear symbol's default height, in modules.
+        writer.setOptions(buildOptions(args, 0, LINEAR_HEIGHT_MODULES));
+        modules = writer.Encode(*args.text);
+    }
     const int defaultWidth = modules.Width() * DEFAULT_MODULE_PIXELS;
     const int defaultHeight = modules.Height() * DEFAULT_MODULE_PIXELS;
-    // One side alone sizes both, as for a square symbol.
-    const int width = args.width > 0 ? args.width : args.height > 0 ? args.height : defaultWidth;
-    const int height = args.height > 0 ? args.height : args.width > 0 ? args.width : defaultHeight;
+    // One side alone sizes both, as for a square symbol; a linear symbol keeps its default height.
+    const int width = args.width > 0 ? args.width : args.height > 0 && !linear ? args.height : defaultWidth;
+    const int height = args.height > 0 ? args.height : args.width > 0 && !linear ? args.width : defaultHeight;
 
     if (svg) {
         const std::string text = toSvg(modules, std::max(width, modules.Width()), std::max(height, modules.Height()));

@@ -1,0 +1,129 @@
+#include "barvik/oned/MSIReader.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace Barvik::OneD {
+namespace {
+
+// A wide element is 1.5 to 5 times as wide as a narrow one.
+constexpr float MIN_RATIO = 1.5f;
+constexpr float MAX_RATIO = 5.0f;
+// Quiet zone on either side, in narrow widths. Inside a symbol white runs are at most two narrow
+// widths (a wide space), so a guard look-alike within the bars, or a bit pattern spelling the end
+// guard, is not taken for the symbol's edge.
+constexpr int QUIET_ZONE_NARROW_WIDTHS = 5;
+
+} // namespace
+
+std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
+{
+    decodeRowResult_.clear();
+    const auto startRange = findStartPattern(row);
+    if (!startRange)
+        return std::nullopt;
+
+    int nextStart = row.getNextSet((*startRange)[1]);
+    int lastStart = nextStart;
+    while (true) {
+        const bool measured = recordPattern(row, nextStart, counters_);
+        const auto digit = measured ? patternToChar(toPattern(counters_)) : std::nullopt;
+        if (!digit) {
+            const auto endRange = findEndPattern(row, nextStart);
+            if (!endRange)
+                return std::nullopt;
+            lastStart = nextStart;
+            nextStart = (*endRange)[1];
+            break;
+        }
+        decodeRowResult_.push_back(*digit);
+        lastStart = nextStart;
+        nextStart = row.getNextSet(nextStart + std::accumulate(counters_.begin(), counters_.end(), 0));
+    }
+
+    if (decodeRowResult_.size() < 3)
+        return std::nullopt;
+
+    if (usingCheckDigit_) {
+        const std::string_view number(decodeRowResult_.data(), decodeRowResult_.size() - 1);
+        if (decodeRowResult_.back() - '0' != CalculateChecksumLuhn(number))
+            return std::nullopt;
+    }
+
+    const float left = static_cast<float>((*startRange)[0] + (*startRange)[1]) / 2.0f;
+    const float right = static_cast<float>(lastStart + nextStart) / 2.0f;
+    ByteArray rawBytes(decodeRowResult_.begin(), decodeRowResult_.end());
+    return Result(decodeRowResult_, std::move(rawBytes), scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::MSI);
+}
+
+bool MSIReader::isWideNarrowPair(int wide, int narrow)
+{
+    if (narrow <= 0)
+        return false;
+    const float ratio = static_cast<float>(wide) / static_cast<float>(narrow);
+    return ratio >= MIN_RATIO && ratio <= MAX_RATIO;
+}
+
+std::optional<PixelRange> MSIReader::findStartPattern(const Common::BitArray& row)
+{
+    std::array<int, 2> counters{};
+    return findRunWindow(row, row.getNextSet(0), false, counters, [&](int patternStart, int x) {
+        if (!isWideNarrowPair(counters[0], counters[1]))
+            return false;
+        averageCounterWidth_ = ((counters[0] + counters[1]) << INTEGER_MATH_SHIFT) / 2;
+        // White before the guard, clipped at the row start: half the guard's width, and the quiet
+        // zone (the guard is a wide and a narrow element, three narrow widths).
+        quietZone_ = std::max((x - patternStart) >> 1, QUIET_ZONE_NARROW_WIDTHS * (counters[0] + counters[1]) / 3);
+        return toPattern(counters) == START_ENCODING &&
+               row.isRange(std::max(0, patternStart - quietZone_), patternStart, false);
+    });
+}
+
+std::optional<PixelRange> MSIReader::findEndPattern(const Common::BitArray& row, int rowOffset)
+{
+    std::array<int, 3> counters{};
+    if (!recordPattern(row, rowOffset, counters) || !isWideNarrowPair(counters[1], counters[0]) ||
+        toPattern(counters) != END_ENCODING)
+        return std::nullopt;
+    const int x = rowOffset + std::accumulate(counters.begin(), counters.end(), 0);
+    // White after the guard for half its width and the quiet zone; a guard ending at (or next
+    // to) the row end has the edge as its quiet zone.
+    const int quietEnd = std::max(x, std::min(row.Size() - 1, x + std::max((x - rowOffset) >> 1, quietZone_)));
+    if (!row.isRange(x, quietEnd, false))
+        return std::nullopt;
+    return PixelRange{rowOffset, x};
+}
+
+int MSIReader::toPattern(std::span<const int> counters) const
+{
+    int pattern = 0;
+    for (size_t i = 0; i < counters.size(); ++i) {
+        const bool narrow = (counters[i] << INTEGER_MATH_SHIFT) < averageCounterWidth_;
+        if (i % 2 == 0)
+            pattern = narrow ? (pattern << 1) | 1 : (pattern << 2) | 3;
+        else
+            pattern = narrow ? pattern << 1 : pattern << 2;
+    }
+    return pattern;
+}
+
+std::optional<char> MSIReader::patternToChar(int pattern)
+{
+    const auto found = std::find(CHARACTER_ENCODINGS.begin(), CHARACTER_ENCODINGS.end(), pattern);
+    if (found == CHARACTER_ENCODINGS.end())
+        return std::nullopt;
+    return ALPHABET_STRING[static_cast<size_t>(found - CHARACTER_ENCODINGS.begin())];
+}
+
+int MSIReader::CalculateChecksumLuhn(std::string_view number)
+{
+    const int length = static_cast<int>(number.size());
+    int sum = 0;
+    for (int i = length - 2; i >= 0; i -= 2)
+        sum += number[static_cast<size_t>(i)] - '0';
+    for (int i = length - 1; i >= 0; i -= 2)
+        sum += doubleAndCrossSum[static_cast<size_t>(number[static_cast<size_t>(i)] - '0')];
+    return (10 - sum % 10) % 10;
+}
+
+} // namespace Barvik::OneD

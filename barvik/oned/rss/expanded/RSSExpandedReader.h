@@ -1,0 +1,75 @@
+#pragma once
+// RSS Expanded (GS1 DataBar Expanded), single-row and stacked: up to 11 pairs of data characters
+// around finders, the first character a checksum over the others. A row whose pairs fail the
+// checksum is stored; the stored rows are then searched for a sequence of rows that together make
+// a valid symbol. The data bits become a GS1 element string, whose fields are also given as an
+// RSS_EXPANDED_EXTRA_METADATA record.
+
+#include "barvik/oned/RunWindow.h"
+#include "barvik/oned/rss/AbstractRSSReader.h"
+#include "barvik/oned/rss/expanded/ExpandedPair.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+namespace Barvik::OneD::RSS::Expanded {
+
+class RSSExpandedReader : public AbstractRSSReader {
+public:
+    static constexpr int MAX_PAIRS = 11;
+    /// More stored rows than this are forgotten rather than searched.
+    static constexpr size_t MAX_STORED_ROWS = 25;
+
+    RSSExpandedReader() { pairs_.reserve(MAX_PAIRS); }
+
+    using OneDReader::decode;
+    using OneDReader::decodeRow;
+    /// Uses no settings.
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    void reset() override;
+
+    const std::vector<ExpandedPair>& Pairs() const { return pairs_; }
+    const std::vector<ExpandedRow>& Rows() const { return rows_; }
+
+    /// Whether the finder values of `pairs` begin one of the valid finder sequences.
+    static bool isValidSequence(std::span<const ExpandedPair> pairs);
+    /// Whether the finder values of `pairs` are the whole finder sequence of a symbol of that many
+    /// pairs.
+    static bool isCompleteSequence(std::span<const ExpandedPair> pairs);
+    /// Whether the first pair's left character is the checksum of all the other characters.
+    static bool checkChecksum(std::span<const ExpandedPair> pairs);
+    /// The decoded symbol of a complete pair sequence, or nullopt when its data does not decode.
+    static std::optional<Result> constructResult(std::span<const ExpandedPair> pairs);
+
+private:
+    bool decodeRow2pairs(int rowNumber, const Common::BitArray& row);
+    std::optional<ExpandedPair> retrieveNextPair(const Common::BitArray& row, int rowNumber);
+    bool findNextPair(const Common::BitArray& row, int forcedOffset);
+    std::optional<FinderPattern> parseFoundFinderPattern(const Common::BitArray& row, int rowNumber, bool oddPattern);
+    std::optional<DataCharacter> decodeDataCharacter(const Common::BitArray& row, const FinderPattern& pattern,
+                                                     bool isOddPattern, bool leftChar);
+    bool adjustOddEvenCounts(int numModules);
+    static int getNextSecondBar(const Common::BitArray& row, int initialPos);
+
+    void storeRow(int rowNumber);
+    /// Looks for a valid symbol among the stored rows, in row order and then in reverse; leaves it
+    /// in pairs_.
+    bool checkRows();
+    /// Depth-first over the rows `order[start...]` appended to pairs_; with `requiredPosition`
+    /// >= 0, only sequences containing that row are accepted.
+    bool searchRows(std::span<const size_t> order, size_t start, int requiredPosition, bool haveRequired);
+
+    std::vector<ExpandedPair> pairs_;
+    std::vector<ExpandedRow> rows_;
+    PixelRange startEnd_{};
+    bool startFromEven_ = false;
+
+    // The stored rows at the last search that found nothing: a search over the same rows is
+    // skipped, and after one row was added only sequences containing it are tried.
+    std::vector<unsigned> failedSearchSerials_;
+    bool haveFailedSearch_ = false;
+    unsigned nextSerial_ = 0;
+};
+
+} // namespace Barvik::OneD::RSS::Expanded
