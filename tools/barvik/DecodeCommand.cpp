@@ -3,6 +3,7 @@
 #include "Commands.h"
 #include "ImageIO.h"
 #include "Json.h"
+#include "ParsedFields.h"
 
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/core/Exceptions.h"
@@ -25,6 +26,7 @@ struct DecodeArguments {
     bool autoRotate = false;
     bool multi = false;
     bool json = false;
+    bool parse = false;
     std::optional<std::string> charset;
     std::vector<std::string> files;
 };
@@ -32,9 +34,11 @@ struct DecodeArguments {
 void printDecodeUsage(std::ostream& out)
 {
     out << "usage: barvik decode [--formats F1,F2,...] [--try-harder] [--pure] [--try-inverted]\n"
-           "                     [--auto-rotate] [--multi] [--charset NAME] [--json] FILE...\n"
+           "                     [--auto-rotate] [--multi] [--charset NAME] [--json] [--parse] FILE...\n"
            "Reads PNG, JPEG, PGM and PPM files ('-' for standard input) and prints one line per\n"
            "symbol: 'FILE: FORMAT: text', or a JSON object per symbol with --json.\n"
+           "--parse adds what the text means (URL, contact, Wi-Fi network, ...): indented lines\n"
+           "after each symbol, or a \"parsed\" object in the JSON.\n"
            "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable file.\n";
 }
 
@@ -55,6 +59,8 @@ std::optional<DecodeArguments> parseArguments(int argc, char** argv, std::string
             args.multi = true;
         } else if (arg == "--json") {
             args.json = true;
+        } else if (arg == "--parse") {
+            args.parse = true;
         } else if (arg == "--formats" || arg == "--charset") {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
@@ -145,7 +151,7 @@ std::string metadataJson(const Result& result)
     return out + "}";
 }
 
-std::string resultJson(const std::string& file, const Result& result)
+std::string resultJson(const std::string& file, const Result& result, bool parse)
 {
     std::string out = "{\"file\": " + jsonString(file);
     out += ", \"format\": " + jsonString(toString(result.barcodeFormat()));
@@ -160,7 +166,10 @@ std::string resultJson(const std::string& file, const Result& result)
     }
     out += "], \"metadata\": " + metadataJson(result);
     const int orientation = result.metadataValue<int>(ResultMetadataType::ORIENTATION).value_or(0);
-    out += ", \"orientation\": " + std::to_string(orientation) + "}";
+    out += ", \"orientation\": " + std::to_string(orientation);
+    if (parse)
+        out += ", \"parsed\": " + parsedJson(result);
+    out += "}";
     return out;
 }
 
@@ -223,10 +232,13 @@ int runDecode(int argc, char** argv)
         }
         for (const auto& result : results) {
             anyFound = true;
-            if (args->json)
-                std::cout << resultJson(file, result) << "\n";
-            else
+            if (args->json) {
+                std::cout << resultJson(file, result, args->parse) << "\n";
+            } else {
                 std::cout << file << ": " << toString(result.barcodeFormat()) << ": " << result.ToString() << "\n";
+                if (args->parse)
+                    std::cout << parsedText(result);
+            }
         }
     }
     std::cout.flush();
