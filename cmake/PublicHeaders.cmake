@@ -2,8 +2,12 @@
 # options, readers and writers, shared primitives) and whatever they include. Stage folders
 # (decoder/, detector/, encoder/, ...) hold the Internal parts and are installed only where a public
 # header needs one of theirs; the registries are the library's own wiring.
+# (common/detector and common/reed_solomon are shared stages, installed where needed too.)
 function(barvik_public_headers out_var)
-  file(GLOB roots RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/barvik/*/*.h)
+  # Public folders below the module level: the multiple-QR reader, RSS and its result record.
+  file(GLOB roots RELATIVE ${PROJECT_SOURCE_DIR} CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/barvik/*/*.h
+       ${PROJECT_SOURCE_DIR}/barvik/multi/qrcode/*.h ${PROJECT_SOURCE_DIR}/barvik/oned/rss/*.h
+       ${PROJECT_SOURCE_DIR}/barvik/oned/rss/expanded/*.h)
   list(FILTER roots EXCLUDE REGEX "/(ReaderRegistry|WriterRegistry|SupportClass)\\.h$")
   set(queue ${roots})
   set(seen "")

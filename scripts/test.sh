@@ -19,6 +19,7 @@ cmake --build build/tsan -j "$JOBS" --target barvik_thread_tests
 TSAN_OPTIONS=halt_on_error=1 ./build/tsan/tests/barvik_thread_tests
 
 # Packaging: install, then build a consumer with find_package(Barvik) and pkg-config.
+rm -rf build/asan-install
 cmake --install build/asan >/dev/null
 # The installed headers need nothing that is not installed, and the internal stages are not among them.
 INCLUDE_DIR="$PWD/build/asan-install/include"

@@ -247,8 +247,9 @@ TEST(MultiFormatWriterTest, FormatsWithoutAWriter)
     EXPECT_EQ(MultiFormatWriter::SupportedWriters(),
               (std::vector<BarcodeFormat>{BarcodeFormat::EAN_8, BarcodeFormat::EAN_13, BarcodeFormat::UPC_A,
                                           BarcodeFormat::QR_CODE, BarcodeFormat::CODE_39, BarcodeFormat::CODE_128,
-                                          BarcodeFormat::ITF, BarcodeFormat::CODABAR, BarcodeFormat::MSI,
-                                          BarcodeFormat::PLESSEY}));
+                                          BarcodeFormat::ITF, BarcodeFormat::PDF_417, BarcodeFormat::CODABAR,
+                                          BarcodeFormat::MSI, BarcodeFormat::PLESSEY, BarcodeFormat::DATA_MATRIX,
+                                          BarcodeFormat::AZTEC}));
     MultiFormatWriter writer;
     EXPECT_EQ(writer.encode("x", BarcodeFormat::QR_CODE, 0, 0).Width(), 29);
     expectError<ArgumentException>([&] { writer.encode("x", BarcodeFormat{}, 0, 0); },

@@ -6,7 +6,7 @@
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/MultiFormatReader.h"
-#include "barvik/multi/GenericMultipleBarcodeReader.h"
+#include "barvik/multi/MultipleReaderChoice.h"
 
 namespace Barvik {
 namespace {
@@ -190,9 +190,9 @@ std::optional<std::vector<Result>> BarcodeReader::DecodeMultiple(std::shared_ptr
         passes = 4;
         usePreviousState_ = false;
     }
-    Multi::GenericMultipleBarcodeReader multiReader(Reader());
+    const auto multiReader = Multi::createMultipleReader(Reader(), &hints);
     auto [results, pass] = decodeWithRetries(std::move(luminanceSource), passes, [&](BinaryBitmap& bitmap) {
-        return multiReader.decodeMultiple(bitmap, &hints);
+        return multiReader->decodeMultiple(bitmap, &hints);
     });
     if (!results)
         return std::nullopt;

@@ -49,7 +49,8 @@ public:
     /// Decodes a luminance source, retrying inverted and rotated as configured.
     std::optional<Result> Decode(std::shared_ptr<Common::LuminanceSource> luminanceSource);
 
-    /// Every symbol found (see Multi::GenericMultipleBarcodeReader), in the order found; nullopt
+    /// Every symbol found (see Multi::createMultipleReader: the QR multi reader when QR_CODE is the only
+    /// possible format, else Multi::GenericMultipleBarcodeReader), in the order found; nullopt
     /// when there is none. The same retries as Decode apply.
     std::optional<std::vector<Result>> DecodeMultiple(const Bitmap& barcodeBitmap);
     std::optional<std::vector<Result>> DecodeMultiple(std::span<const uint8_t> rawRGB, int width, int height,

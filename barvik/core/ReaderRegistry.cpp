@@ -1,6 +1,9 @@
 #include "barvik/core/ReaderRegistry.h"
 
+#include "barvik/datamatrix/DataMatrixReader.h"
+#include "barvik/aztec/AztecReader.h"
 #include "barvik/oned/CodaBarReader.h"
+#include "barvik/maxicode/MaxiCodeReader.h"
 #include "barvik/oned/Code128Reader.h"
 #include "barvik/oned/Code39Reader.h"
 #include "barvik/oned/Code93Reader.h"
@@ -13,6 +16,7 @@
 #include "barvik/oned/UPCEReader.h"
 #include "barvik/oned/rss/RSS14Reader.h"
 #include "barvik/oned/rss/expanded/RSSExpandedReader.h"
+#include "barvik/pdf417/PDF417Reader.h"
 #include "barvik/qrcode/QRCodeReader.h"
 
 #include <algorithm>
@@ -79,6 +83,10 @@ constexpr ReaderRegistration oneD(BarcodeFormat format, std::unique_ptr<OneD::On
 // RSS Expanded.
 constexpr std::array REGISTRY{
     twoD(BarcodeFormat::QR_CODE, &twoDimensional<QrCode::QRCodeReader>),
+    twoD(BarcodeFormat::DATA_MATRIX, &twoDimensional<Datamatrix::DataMatrixReader>),
+    twoD(BarcodeFormat::AZTEC, &twoDimensional<Aztec::AztecReader>),
+    twoD(BarcodeFormat::PDF_417, &twoDimensional<PDF417::PDF417Reader>),
+    twoD(BarcodeFormat::MAXICODE, &twoDimensional<Maxicode::MaxiCodeReader>),
 
     ean(BarcodeFormat::EAN_13, &upcEan<OneD::EAN13Reader>),
     ean(BarcodeFormat::UPC_A, &upcEan<OneD::UPCAReader>, BarcodeFormat::EAN_13),

@@ -1,5 +1,9 @@
 #include "barvik/core/WriterRegistry.h"
 
+#include "barvik/datamatrix/DataMatrixWriter.h"
+#include "barvik/datamatrix/DatamatrixEncodingOptions.h"
+#include "barvik/aztec/AztecEncodingOptions.h"
+#include "barvik/aztec/AztecWriter.h"
 #include "barvik/oned/CodaBarWriter.h"
 #include "barvik/oned/Code128EncodingOptions.h"
 #include "barvik/oned/Code128Writer.h"
@@ -8,12 +12,15 @@
 #include "barvik/oned/MSIWriter.h"
 #include "barvik/oned/PlesseyWriter.h"
 #include "barvik/oned/UPCEANWriter.h"
+#include "barvik/pdf417/PDF417EncodingOptions.h"
+#include "barvik/pdf417/PDF417Writer.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 #include "barvik/qrcode/QrCodeEncodingOptions.h"
 #include "barvik/qrcode/decoder/ErrorCorrectionLevel.h"
 
 #include <array>
 #include <cctype>
+#include <charconv>
 
 namespace Barvik {
 namespace {
@@ -36,6 +43,9 @@ constexpr std::array CODE_128_HINTS{EncodeHintType::CODE128_FORCE_CODESET_B, Enc
 constexpr std::array QR_CODE_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
                                    EncodeHintType::DISABLE_ECI};
 
+constexpr std::array DATA_MATRIX_HINTS{EncodeHintType::DATA_MATRIX_SHAPE, EncodeHintType::MIN_SIZE,
+                                       EncodeHintType::MAX_SIZE, EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION};
+
 std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
 {
     using QrCode::Internal::ErrorCorrectionLevel;
@@ -43,6 +53,31 @@ std::optional<EncodeHintValue> qrCodeLevel(std::string_view text)
          {&ErrorCorrectionLevel::L, &ErrorCorrectionLevel::M, &ErrorCorrectionLevel::Q, &ErrorCorrectionLevel::H})
         if (text.size() == 1 && std::toupper(static_cast<unsigned char>(text[0])) == level->Name()[0])
             return EncodeHintValue(*level);
+    return std::nullopt;
+}
+
+constexpr std::array AZTEC_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
+                                 EncodeHintType::AZTEC_LAYERS};
+
+// Aztec error correction is a minimum percentage of check words, written as a whole number.
+std::optional<EncodeHintValue> aztecPercent(std::string_view text)
+{
+    int percent = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), percent);
+    if (error != std::errc() || end != text.data() + text.size() || percent < 0)
+        return std::nullopt;
+    return EncodeHintValue(percent);
+}
+
+constexpr std::array PDF_417_HINTS{EncodeHintType::ERROR_CORRECTION, EncodeHintType::CHARACTER_SET,
+                                  EncodeHintType::DISABLE_ECI, EncodeHintType::PDF417_COMPACT,
+                                  EncodeHintType::PDF417_COMPACTION, EncodeHintType::PDF417_DIMENSIONS};
+
+// Levels 0 to 8.
+std::optional<EncodeHintValue> pdf417Level(std::string_view text)
+{
+    if (text.size() == 1 && text[0] >= '0' && text[0] <= '8')
+        return EncodeHintValue(static_cast<PDF417::Internal::PDF417ErrorCorrectionLevel>(text[0] - '0'));
     return std::nullopt;
 }
 
@@ -58,9 +93,15 @@ constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::CODE_128, &writer<OneD::Code128Writer>, &options<OneD::Code128EncodingOptions>,
                        CODE_128_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::ITF, &writer<OneD::ITFWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::PDF_417, &writer<PDF417::PDF417Writer>, &options<PDF417::PDF417EncodingOptions>,
+                       PDF_417_HINTS, &pdf417Level},
     WriterRegistration{BarcodeFormat::CODABAR, &writer<OneD::CodaBarWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::MSI, &writer<OneD::MSIWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::PLESSEY, &writer<OneD::PlesseyWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::DATA_MATRIX, &writer<Datamatrix::DataMatrixWriter>,
+                       &options<Datamatrix::DatamatrixEncodingOptions>, DATA_MATRIX_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::AZTEC, &writer<Aztec::AztecWriter>, &options<Aztec::AztecEncodingOptions>,
+                       AZTEC_HINTS, &aztecPercent},
 };
 
 } // namespace

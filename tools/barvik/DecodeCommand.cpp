@@ -5,6 +5,7 @@
 #include "ImageIO.h"
 #include "InputFiles.h"
 #include "Json.h"
+#include "ParsedFields.h"
 #include "Progress.h"
 
 #include "barvik/core/BarcodeReader.h"
@@ -37,6 +38,7 @@ struct DecodeArguments {
     bool json = false;
     bool csv = false;
     bool fast = false;
+    bool parse = false;
     unsigned jobs = 0; // 0: one per core
     std::optional<std::string> annotateDir;
     std::optional<std::string> charset;
@@ -47,11 +49,13 @@ void printDecodeUsage(std::ostream& out)
 {
     out << "usage: barvik decode [--fast [--try-harder] [--try-inverted] [--multi]] [--pure]\n"
            "                     [--auto-rotate] [--formats F1,F2,...] [--charset NAME]\n"
-           "                     [--json | --csv] [-j N] [--annotate DIR] FILE|FOLDER...\n"
+           "                     [--json | --csv] [--parse] [-j N] [--annotate DIR] FILE|FOLDER...\n"
            "Reads PNG, JPEG, PGM and PPM files ('-' for standard input; folders are searched\n"
            "recursively for images, recognised by content) and prints one line per symbol:\n"
            "'FILE: FORMAT: text', a JSON object per symbol with --json (\"mode\" says which mode\n"
            "ran), or CSV rows under a header row with --csv.\n"
+           "--parse adds what the text means (URL, contact, Wi-Fi network, ...): indented lines\n"
+           "after each symbol, or a \"parsed\" object in the JSON.\n"
            "By default every symbol in the image is read, in any orientation, inverted ones too.\n"
            "--fast reads one symbol along the library's quick path; --try-harder, --try-inverted\n"
            "and --multi then add those parts of the thorough search one by one.\n"
@@ -81,6 +85,8 @@ std::optional<DecodeArguments> parseArguments(int argc, char** argv, std::string
             args.csv = true;
         } else if (arg == "--fast") {
             args.fast = true;
+        } else if (arg == "--parse") {
+            args.parse = true;
         } else if (arg == "--formats" || arg == "--charset" || arg == "-j" || arg == "--annotate") {
             if (i + 1 >= argc) {
                 error = arg + " needs a value";
@@ -202,7 +208,7 @@ std::string metadataJson(const Result& result)
     return out + "}";
 }
 
-std::string resultJson(const std::string& file, const Result& result, bool fast)
+std::string resultJson(const std::string& file, const Result& result, bool fast, bool parse)
 {
     std::string out = "{\"file\": " + jsonString(file) + ", \"mode\": " + jsonString(fast ? "fast" : "thorough");
     out += ", \"format\": " + jsonString(toString(result.barcodeFormat()));
@@ -212,7 +218,10 @@ std::string resultJson(const std::string& file, const Result& result, bool fast)
     out += ", \"points\": " + pointList(result);
     out += ", \"metadata\": " + metadataJson(result);
     const int orientation = result.metadataValue<int>(ResultMetadataType::ORIENTATION).value_or(0);
-    out += ", \"orientation\": " + std::to_string(orientation) + "}";
+    out += ", \"orientation\": " + std::to_string(orientation);
+    if (parse)
+        out += ", \"parsed\": " + parsedJson(result);
+    out += "}";
     return out;
 }
 
@@ -269,12 +278,13 @@ FileOutcome decodeFile(const std::string& file, const DecodeArguments& args)
     outcome.symbols = results.size();
     for (const auto& result : results) {
         if (args.json)
-            outcome.output += resultJson(file, result, args.fast) + "\n";
+            outcome.output += resultJson(file, result, args.fast, args.parse) + "\n";
         else if (args.csv)
             outcome.output += csvRow({file, std::string(toString(result.barcodeFormat())), result.Text().value_or(""),
                                       result.RawBytes() ? hex(*result.RawBytes()) : "", pointList(result)});
         else
-            outcome.output += file + ": " + std::string(toString(result.barcodeFormat())) + ": " + result.ToString() + "\n";
+            outcome.output += file + ": " + std::string(toString(result.barcodeFormat())) + ": " + result.ToString() +
+                              "\n" + (args.parse ? parsedText(result) : std::string());
     }
     if (args.annotateDir) {
         try {

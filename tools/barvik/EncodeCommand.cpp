@@ -7,6 +7,7 @@
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/WriterException.h"
 #include "barvik/core/WriterRegistry.h"
+#include "barvik/pdf417/encoder/Compaction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -44,6 +45,10 @@ struct EncodeArguments {
     bool disableEci = false;
     bool forceCodesetB = false;
     bool noText = false;
+    bool compact = false;
+    std::optional<PDF417::Internal::Compaction> compaction;
+    std::optional<std::pair<int, int>> columns;
+    std::optional<std::pair<int, int>> rows;
     std::string output = "-";
     std::optional<std::string> text;
 };
@@ -56,8 +61,9 @@ struct UsageError : std::runtime_error {
 void printEncodeUsage(std::ostream& out)
 {
     out << "usage: barvik encode --format FORMAT [--width W] [--height H] [--margin M]\n"
-           "                     [--ec L|M|Q|H] [--charset NAME] [--no-eci] [--force-codeset-b]\n"
-           "                     [--no-text] [-o FILE] TEXT\n"
+           "                     [--ec L|M|Q|H|0..8] [--charset NAME] [--no-eci] [--force-codeset-b]\n"
+           "                     [--no-text] [--compact] [--compaction auto|text|byte|numeric]\n"
+           "                     [--columns MIN[-MAX]] [--rows MIN[-MAX]] [-o FILE] TEXT\n"
            "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
            "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
@@ -66,6 +72,7 @@ void printEncodeUsage(std::ostream& out)
            "(unless --no-eci). Linear symbols are " << LINEAR_HEIGHT_MODULES << " modules tall and keep a band for\n"
            "human-readable text under the bars unless --no-text; --margin counts both quiet zones\n"
            "together (10 modules, EAN/UPC 3). --force-codeset-b writes Code 128 digits in code set B.\n"
+           "--compact, --compaction, --columns and --rows shape PDF417 symbols.\n"
            "An option that does not apply to the format is a usage error.\n"
            "Formats and the options they take:\n";
     for (const WriterRegistration& entry : writerRegistry()) {
@@ -83,9 +90,44 @@ void printEncodeUsage(std::ostream& out)
             out << " --force-codeset-b";
         if (takes(EncodeHintType::PURE_BARCODE))
             out << " --no-text";
+        if (takes(EncodeHintType::PDF417_COMPACT))
+            out << " --compact";
+        if (takes(EncodeHintType::PDF417_COMPACTION))
+            out << " --compaction";
+        if (takes(EncodeHintType::PDF417_DIMENSIONS))
+            out << " --columns --rows";
         out << '\n';
     }
     out << "Exit status: 0 written, 2 usage error or contents that cannot be encoded.\n";
+}
+
+int parseNumber(const std::string& option, const std::string& value);
+
+PDF417::Internal::Compaction parseCompaction(std::string value)
+{
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    using PDF417::Internal::Compaction;
+    if (value == "auto")
+        return Compaction::AUTO;
+    if (value == "text")
+        return Compaction::TEXT;
+    if (value == "byte")
+        return Compaction::BYTE;
+    if (value == "numeric")
+        return Compaction::NUMERIC;
+    throw UsageError("--compaction: '" + value + "' is none of auto, text, byte, numeric");
+}
+
+// "N" or "MIN-MAX".
+std::pair<int, int> parseRange(const std::string& option, const std::string& value)
+{
+    const size_t dash = value.find('-', 1);
+    if (dash == std::string::npos) {
+        const int number = parseNumber(option, value);
+        return {number, number};
+    }
+    return {parseNumber(option, value.substr(0, dash)), parseNumber(option, value.substr(dash + 1))};
 }
 
 int parseNumber(const std::string& option, const std::string& value)
@@ -151,6 +193,14 @@ std::optional<EncodeArguments> parseArguments(int argc, char** argv)
             args.forceCodesetB = true;
         } else if (arg == "--no-text") {
             args.noText = true;
+        } else if (arg == "--compact") {
+            args.compact = true;
+        } else if (arg == "--compaction") {
+            args.compaction = parseCompaction(value());
+        } else if (arg == "--columns") {
+            args.columns = parseRange(arg, value());
+        } else if (arg == "--rows") {
+            args.rows = parseRange(arg, value());
         } else if (arg == "-o" || arg == "--output") {
             args.output = value();
         } else {
@@ -228,6 +278,21 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
     if (args.noText) {
         requireApplies(entry, EncodeHintType::PURE_BARCODE, "--no-text");
         options->setPureBarcode(true);
+    }
+    if (args.compact) {
+        requireApplies(entry, EncodeHintType::PDF417_COMPACT, "--compact");
+        hints[EncodeHintType::PDF417_COMPACT] = true;
+    }
+    if (args.compaction) {
+        requireApplies(entry, EncodeHintType::PDF417_COMPACTION, "--compaction");
+        hints[EncodeHintType::PDF417_COMPACTION] = *args.compaction;
+    }
+    if (args.columns || args.rows) {
+        requireApplies(entry, EncodeHintType::PDF417_DIMENSIONS, args.columns ? "--columns" : "--rows");
+        const auto columns = args.columns.value_or(std::pair{1, 30});
+        const auto rows = args.rows.value_or(std::pair{3, 90});
+        hints[EncodeHintType::PDF417_DIMENSIONS] =
+            PDF417::Internal::Dimensions(columns.first, columns.second, rows.first, rows.second);
     }
     const bool takesCharacterSet = std::find(entry.hints.begin(), entry.hints.end(), EncodeHintType::CHARACTER_SET) !=
                                    entry.hints.end();

@@ -169,19 +169,23 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool 
     return FinderPatternInfo(*patternInfo);
 }
 
-std::vector<FinderPattern> FinderPatternFinder::findAllCandidates()
+void FinderPatternFinder::scanAllRows(int firstRow, int rowStep, bool pureBarcode)
 {
-    relaxed_ = true;
     const int maxI = image_->Height();
-    const int maxJ = image_->Width();
-    Common::BitArray row(maxJ);
-    for (int i = 1; i < maxI; i += 2) {
+    Common::BitArray row(image_->Width());
+    for (int i = firstRow; i < maxI; i += rowStep) {
         image_->getRow(i, row);
         scanRow(row, [&](std::span<const int, 5> stateCount, int j) {
-            const bool taken = matchesPattern(stateCount) && handlePossibleCenter(stateCount, i, j, false);
+            const bool taken = matchesPattern(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode);
             return taken ? RowScanStep::Restart : RowScanStep::Shift;
         });
     }
+}
+
+std::vector<FinderPattern> FinderPatternFinder::findAllCandidates()
+{
+    relaxed_ = true;
+    scanAllRows(1, 2, false);
     relaxed_ = false;
     std::vector<FinderPattern> candidates = possibleCenters_;
     std::stable_sort(candidates.begin(), candidates.end(),

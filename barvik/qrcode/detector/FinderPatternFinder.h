@@ -53,6 +53,9 @@ protected:
     /// Cross-checks a row hit ending at column j of row i and stores or merges the candidate.
     /// True when the hit was confirmed.
     bool handlePossibleCenter(std::span<const int, 5> stateCount, int i, int j, bool pureBarcode);
+    /// Scans the rows firstRow, firstRow + rowStep, ... each to its end and keeps every confirmed
+    /// pattern (with the run test of matchesPattern): no row skipping and no early stop.
+    void scanAllRows(int firstRow, int rowStep, bool pureBarcode);
     /// True once the candidate list reached MAX_CANDIDATES.
     bool candidatesFull() const { return possibleCenters_.size() >= MAX_CANDIDATES; }
     /// The shared cross-check counters, zeroed.

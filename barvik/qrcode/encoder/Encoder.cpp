@@ -8,7 +8,7 @@
 #include "barvik/qrcode/encoder/BlockPair.h"
 #include "barvik/qrcode/encoder/MaskUtil.h"
 #include "barvik/qrcode/encoder/MatrixUtil.h"
-#include "barvik/qrcode/encoder/TextConversion.h"
+#include "barvik/common/TextConversion.h"
 
 #include <algorithm>
 #include <climits>
@@ -221,7 +221,7 @@ void Encoder::appendAlphanumericBytes(std::string_view content, Common::BitArray
 
 void Encoder::append8BitBytes(std::string_view content, Common::BitArray& bits, std::string_view encoding)
 {
-    const std::vector<uint8_t> bytes = convertContent(content, encoding);
+    const std::vector<uint8_t> bytes = Common::convertContent(content, encoding);
     bits.ensureCapacity(bits.Size() + static_cast<int>(bytes.size()) * 8);
     for (uint8_t b : bytes)
         bits.appendBits(b, 8);
@@ -229,7 +229,7 @@ void Encoder::append8BitBytes(std::string_view content, Common::BitArray& bits, 
 
 void Encoder::appendKanjiBytes(std::string_view content, Common::BitArray& bits)
 {
-    const std::vector<uint8_t> bytes = convertContent(content, SHIFT_JIS);
+    const std::vector<uint8_t> bytes = Common::convertContent(content, SHIFT_JIS);
     if (bytes.size() % 2 != 0)
         throw WriterException("Invalid byte sequence");
     for (size_t i = 0; i < bytes.size(); i += 2) {

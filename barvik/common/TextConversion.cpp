@@ -1,4 +1,4 @@
-#include "barvik/qrcode/encoder/TextConversion.h"
+#include "barvik/common/TextConversion.h"
 
 #include "barvik/common/TextCodec.h"
 #include "barvik/core/WriterException.h"
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace Barvik::QrCode::Internal {
+namespace Barvik::Common {
 namespace {
 
 // Length of the well-formed UTF-8 sequence at the start of `text`, 0 when it is malformed.
@@ -55,7 +55,7 @@ size_t utf8SequenceLength(std::string_view text, uint32_t& codePoint)
         const size_t length = utf8SequenceLength(utf8.substr(pos), codePoint);
         if (length == 0)
             throw WriterException("The contents are not valid UTF-8 (byte " + std::to_string(pos) + ")");
-        if (!Common::encodeText(utf8.substr(pos, length), charsetName)) {
+        if (!encodeText(utf8.substr(pos, length), charsetName)) {
             char name[16];
             std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(codePoint));
             throw WriterException("Character " + std::string(name) + " at index " + std::to_string(index) +
@@ -70,12 +70,12 @@ size_t utf8SequenceLength(std::string_view text, uint32_t& codePoint)
 
 std::vector<uint8_t> convertContent(std::string_view utf8, std::string_view charsetName)
 {
-    if (!Common::isKnownCharset(charsetName))
+    if (!isKnownCharset(charsetName))
         throw WriterException("Unsupported character set: " + std::string(charsetName));
-    std::optional<std::vector<uint8_t>> bytes = Common::encodeText(utf8, charsetName);
+    std::optional<std::vector<uint8_t>> bytes = encodeText(utf8, charsetName);
     if (!bytes)
         throwConversionError(utf8, charsetName);
     return std::move(*bytes);
 }
 
-} // namespace Barvik::QrCode::Internal
+} // namespace Barvik::Common

@@ -1,0 +1,107 @@
+#include "barvik/aztec/AztecReader.h"
+
+#include "barvik/aztec/AztecResultMetadata.h"
+#include "barvik/aztec/decoder/Decoder.h"
+#include "barvik/aztec/detector/BullsEyeFinder.h"
+#include "barvik/aztec/detector/Detector.h"
+#include "barvik/core/DecodeSettings.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+
+namespace Barvik::Aztec {
+namespace {
+
+struct Reading {
+    Common::DecoderResult decoded;
+    Internal::AztecDetectorResult detected;
+};
+
+// Bull's-eyes the row scan may propose in one image; each costs a detection attempt.
+constexpr int MAX_CANDIDATES = 24;
+
+// Scales and turns (radians) tried when a symbol whose mode message reads does not decode: the
+// bull's-eye is measured to whole pixels, an error that grows with the distance from the centre.
+constexpr std::array<float, 5> RESAMPLING_SCALES{1.0f, 1.025f, 0.975f, 1.05f, 0.95f};
+constexpr std::array<float, 5> RESAMPLING_ANGLES{0.0f, 0.015f, -0.015f, 0.03f, -0.03f};
+
+// Unmirrored, then mirrored; with `resample`, each detection at the other scales too.
+template <typename Detect>
+std::optional<Reading> detectAndDecode(Internal::Detector& detector, bool resample, Detect&& detect)
+{
+    const Internal::Decoder decoder;
+    for (const bool isMirror : {false, true}) {
+        std::optional<Internal::AztecDetectorResult> detected = detect(isMirror);
+        if (!detected)
+            continue;
+        if (std::optional<Common::DecoderResult> decoded = decoder.decode(*detected))
+            return Reading{std::move(*decoded), std::move(*detected)};
+        if (!resample)
+            continue;
+        for (const float angle : RESAMPLING_ANGLES) {
+            for (const float scale : RESAMPLING_SCALES) {
+                if (angle == 0.0f && scale == 1.0f)
+                    continue; // as detected
+                if (std::optional<Internal::AztecDetectorResult> again = detector.resample(scale, angle)) {
+                    if (std::optional<Common::DecoderResult> decoded = decoder.decode(*again))
+                        return Reading{std::move(*decoded), std::move(*again)};
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints* hints)
+{
+    const DecodeSettings settings = DecodeSettings::from(hints);
+
+    const Common::BitMatrix* matrix = image.BlackMatrix();
+    if (matrix == nullptr)
+        return std::nullopt;
+
+    Internal::Detector detector(*matrix);
+    const auto detectFromCentre = [&](bool isMirror) { return detector.detect(isMirror); };
+    std::optional<Reading> reading = detectAndDecode(detector, false, detectFromCentre);
+    // What follows runs only when the symbol nearest the centre was not read as it was found.
+    if (!reading)
+        reading = detectAndDecode(detector, true, detectFromCentre);
+    if (!reading) {
+        // The bull's-eye nearest the centre was not a readable symbol: try the others.
+        for (const Internal::BullsEyeCandidate& candidate :
+             Internal::findBullsEyeCenters(*matrix, settings.tryHarder ? 1 : 3, MAX_CANDIDATES)) {
+            // Rings tested half a module inside their corners, whatever the module size.
+            const int inset = std::max(1, static_cast<int>(candidate.moduleSize / 2.0f));
+            reading = detectAndDecode(
+                detector, true, [&](bool isMirror) { return detector.detectAt(candidate.center, isMirror, inset); });
+            // The bull's-eye measured from its ring edges.
+            if (!reading)
+                reading = detectAndDecode(detector, true, [&](bool isMirror) {
+                    return detector.detectFitted(candidate.center, candidate.moduleSize, isMirror);
+                });
+            if (reading)
+                break;
+        }
+    }
+    if (!reading)
+        return std::nullopt;
+
+    const ResultPoints& points = reading->detected.Points();
+    for (const std::optional<ResultPoint>& point : points)
+        settings.reportPoint(point);
+    Result result(reading->decoded.Text(), reading->decoded.RawBytes(), points, BarcodeFormat::AZTEC);
+    if (reading->decoded.byteSegments())
+        result.putMetadata(ResultMetadataType::BYTE_SEGMENTS, *reading->decoded.byteSegments());
+    if (reading->decoded.ECLevel())
+        result.putMetadata(ResultMetadataType::ERROR_CORRECTION_LEVEL, *reading->decoded.ECLevel());
+    result.putMetadata(ResultMetadataType::AZTEC_EXTRA_METADATA,
+                       std::make_shared<const AztecResultMetadata>(reading->detected.Compact(),
+                                                                   reading->detected.NbDatablocks(),
+                                                                   reading->detected.NbLayers()));
+    return result;
+}
+
+} // namespace Barvik::Aztec

@@ -1,0 +1,133 @@
+#include "barvik/aztec/detector/BullsEyeFinder.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+namespace Barvik::Aztec::Internal {
+namespace {
+
+// Rings of one module counted out from the centre module on each side: 0 (dark) ... 3 (light).
+// Ring 4 (dark) must follow, but the modules beyond it may continue its run.
+constexpr int RINGS = 3;
+constexpr int PATTERN_RUNS = 2 * RINGS + 1;
+
+// Every run is within half a module of the mean.
+bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize)
+{
+    int total = 0;
+    for (const int run : runs)
+        total += run;
+    moduleSize = static_cast<float>(total) / PATTERN_RUNS;
+    if (moduleSize < 1.0f)
+        return false;
+    const float tolerance = moduleSize * 0.5f;
+    return std::all_of(runs.begin(), runs.end(),
+                       [&](int run) { return std::abs(static_cast<float>(run) - moduleSize) < tolerance; });
+}
+
+// The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
+// false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
+// the ends of the middle run.
+bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, int maxRun,
+                 std::array<int, PATTERN_RUNS>& runs, int& first, int& last)
+{
+    const auto inside = [&](int px, int py) { return px >= 0 && py >= 0 && px < image.Width() && py < image.Height(); };
+    const bool centerColor = image.get(x, y);
+    const auto walk = [&](int sign, int& end) {
+        int px = x;
+        int py = y;
+        bool color = centerColor;
+        for (int ring = 0; ring <= RINGS; ++ring) {
+            int length = 0;
+            while (inside(px + sign * dx, py + sign * dy) && image.get(px + sign * dx, py + sign * dy) == color) {
+                px += sign * dx;
+                py += sign * dy;
+                if (++length > maxRun)
+                    return false;
+            }
+            if (ring == 0) {
+                end = dx != 0 ? px : py;
+            } else {
+                runs[static_cast<size_t>(RINGS + sign * ring)] = length + 1;
+            }
+            if (!inside(px + sign * dx, py + sign * dy))
+                return false; // ring 4 lies outside
+            px += sign * dx;
+            py += sign * dy;
+            color = !color;
+        }
+        return true;
+    };
+    if (!walk(-1, first) || !walk(1, last))
+        return false;
+    runs[RINGS] = last - first + 1;
+    return true;
+}
+
+} // namespace
+
+std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates)
+{
+    std::vector<BullsEyeCandidate> candidates;
+    std::vector<int> runStarts;
+    Common::BitArray row;
+    const int width = image.Width();
+    for (int y = 0; y < image.Height(); y += rowStep) {
+        image.getRow(y, row);
+        // Start of each run, and the row's end.
+        runStarts.clear();
+        bool color = row.get(0);
+        for (int x = 0; x < width;) {
+            runStarts.push_back(x);
+            x = color ? row.getNextUnset(x) : row.getNextSet(x);
+            color = !color;
+        }
+        runStarts.push_back(width);
+        const bool firstDark = row.get(0);
+        const int runCount = static_cast<int>(runStarts.size()) - 1;
+        for (int i = RINGS + 1; i + RINGS + 1 < runCount; ++i) {
+            const bool middleIsDark = (i % 2 == 0) == firstDark;
+            if (!middleIsDark)
+                continue;
+            std::array<int, PATTERN_RUNS> runs{};
+            for (int k = 0; k < PATTERN_RUNS; ++k)
+                runs[static_cast<size_t>(k)] = runStarts[static_cast<size_t>(i - RINGS + k + 1)] -
+                                               runStarts[static_cast<size_t>(i - RINGS + k)];
+            float moduleSize = 0;
+            if (!isPattern(runs, moduleSize))
+                continue;
+            int x = (runStarts[static_cast<size_t>(i)] + runStarts[static_cast<size_t>(i + 1)] - 1) / 2;
+            const int maxRun = static_cast<int>(moduleSize * 2.0f) + 1;
+            // Confirm in the column, then centre the row again on the column's middle.
+            int top = 0;
+            int bottom = 0;
+            float verticalModule = 0;
+            if (!runsThrough(image, x, y, 0, 1, maxRun, runs, top, bottom) || !isPattern(runs, verticalModule))
+                continue;
+            const int centerY = (top + bottom) / 2;
+            int left = 0;
+            int right = 0;
+            float horizontalModule = 0;
+            if (!image.get(x, centerY) || !runsThrough(image, x, centerY, 1, 0, maxRun, runs, left, right) ||
+                !isPattern(runs, horizontalModule))
+                continue;
+            x = (left + right) / 2;
+            const float size = (verticalModule + horizontalModule) / 2.0f;
+            const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const BullsEyeCandidate& c) {
+                const float limit = 3.0f * std::max(size, c.moduleSize);
+                return std::abs(static_cast<float>(c.center.X - x)) < limit &&
+                       std::abs(static_cast<float>(c.center.Y - centerY)) < limit;
+            });
+            if (!known)
+                candidates.push_back({{x, centerY}, size});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const BullsEyeCandidate& a, const BullsEyeCandidate& b) { return a.moduleSize > b.moduleSize; });
+    if (static_cast<int>(candidates.size()) > maxCandidates)
+        candidates.resize(static_cast<size_t>(maxCandidates));
+    return candidates;
+}
+
+} // namespace Barvik::Aztec::Internal

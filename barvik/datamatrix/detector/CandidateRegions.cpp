@@ -1,0 +1,95 @@
+#include "barvik/datamatrix/detector/CandidateRegions.h"
+
+#include <algorithm>
+
+namespace Barvik::Datamatrix::Internal {
+
+namespace {
+
+// A cell is "mixed" when between these shares of its pixels are dark: a symbol's modules are
+// about half dark, plain background and solid shapes are not.
+constexpr int MIN_DARK_PERCENT = 15;
+constexpr int MAX_DARK_PERCENT = 85;
+// Cells along the shorter image side.
+constexpr int CELLS_ACROSS = 48;
+
+} // namespace
+
+std::vector<CandidateRegion> findCandidateRegions(const Common::BitMatrix& image, int maxRegions)
+{
+    const int width = image.Width();
+    const int height = image.Height();
+    const int cellSize = std::max(3, std::min(width, height) / CELLS_ACROSS);
+    const int cols = width / cellSize;
+    const int rows = height / cellSize;
+    if (cols < 3 || rows < 3)
+        return {};
+
+    std::vector<int> dark(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    for (int y = 0; y < rows * cellSize; ++y) {
+        int* rowCounts = &dark[static_cast<size_t>(y / cellSize) * static_cast<size_t>(cols)];
+        for (int x = 0; x < cols * cellSize; ++x)
+            rowCounts[x / cellSize] += image.get(x, y) ? 1 : 0;
+    }
+    const int cellPixels = cellSize * cellSize;
+    std::vector<uint8_t> mixed(dark.size());
+    for (size_t i = 0; i < dark.size(); ++i) {
+        const int percent = dark[i] * 100 / cellPixels;
+        mixed[i] = percent >= MIN_DARK_PERCENT && percent <= MAX_DARK_PERCENT;
+    }
+
+    // Flood fill the mixed cells into 4-connected patches.
+    std::vector<CandidateRegion> regions;
+    std::vector<int> areas;
+    std::vector<size_t> stack;
+    for (size_t start = 0; start < mixed.size(); ++start) {
+        if (mixed[start] != 1)
+            continue;
+        int minX = cols, minY = rows, maxX = -1, maxY = -1, area = 0;
+        mixed[start] = 2;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const size_t cell = stack.back();
+            stack.pop_back();
+            const int cx = static_cast<int>(cell % static_cast<size_t>(cols));
+            const int cy = static_cast<int>(cell / static_cast<size_t>(cols));
+            minX = std::min(minX, cx);
+            maxX = std::max(maxX, cx);
+            minY = std::min(minY, cy);
+            maxY = std::max(maxY, cy);
+            ++area;
+            const auto visit = [&](int nx, int ny) {
+                if (nx < 0 || ny < 0 || nx >= cols || ny >= rows)
+                    return;
+                const size_t next = static_cast<size_t>(ny) * static_cast<size_t>(cols) + static_cast<size_t>(nx);
+                if (mixed[next] == 1) {
+                    mixed[next] = 2;
+                    stack.push_back(next);
+                }
+            };
+            visit(cx - 1, cy);
+            visit(cx + 1, cy);
+            visit(cx, cy - 1);
+            visit(cx, cy + 1);
+        }
+        const int boxWidth = maxX - minX + 1;
+        const int boxHeight = maxY - minY + 1;
+        // A symbol spans at least 2 cells each way and leaves room for a quiet zone.
+        if (boxWidth < 2 || boxHeight < 2 || boxWidth >= cols || boxHeight >= rows)
+            continue;
+        regions.push_back({(minX + maxX + 1) * cellSize / 2, (minY + maxY + 1) * cellSize / 2, boxWidth * cellSize,
+                           boxHeight * cellSize});
+        areas.push_back(area);
+    }
+
+    std::vector<size_t> order(regions.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return areas[a] > areas[b]; });
+    std::vector<CandidateRegion> result;
+    for (size_t i = 0; i < order.size() && static_cast<int>(result.size()) < maxRegions; ++i)
+        result.push_back(regions[order[i]]);
+    return result;
+}
+
+} // namespace Barvik::Datamatrix::Internal

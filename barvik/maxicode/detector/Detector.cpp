@@ -1,0 +1,41 @@
+#include "barvik/maxicode/detector/Detector.h"
+
+#include "barvik/maxicode/detector/BullseyeFinder.h"
+#include "barvik/maxicode/detector/HexGridFitter.h"
+
+namespace Barvik::Maxicode::Internal {
+
+namespace {
+
+// Bull's-eyes tried per image, and rotations tried per bull's-eye.
+constexpr int MAX_CANDIDATES = 8;
+constexpr int MAX_FITS = 2;
+
+} // namespace
+
+std::optional<Common::DecoderResult> Detector::detectAndDecode(const Decoder& decoder, ResultPoints& corners) const
+{
+    if (source_.Width() != blackMatrix_.Width() || source_.Height() != blackMatrix_.Height() ||
+        source_.Width() < 2 || source_.Height() < 2)
+        return std::nullopt;
+    const HexGridFitter fitter({source_.Matrix(), source_.Width(), source_.Height()}, blackMatrix_);
+    for (const BullseyeCandidate& candidate : BullseyeFinder::find(blackMatrix_, MAX_CANDIDATES)) {
+        for (const FittedGrid& grid : fitter.fit(candidate, MAX_FITS)) {
+            for (const bool localThreshold : {false, true}) {
+                const std::optional<Common::BitMatrix> bits = fitter.sample(grid, localThreshold);
+                if (!bits)
+                    break;
+                std::optional<Common::DecoderResult> result = decoder.decode(*bits);
+                if (!result)
+                    continue;
+                corners.clear();
+                for (size_t i = 0; i < 4; ++i)
+                    corners.emplace_back(ResultPoint(grid.corners[2 * i], grid.corners[2 * i + 1]));
+                return result;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace Barvik::Maxicode::Internal

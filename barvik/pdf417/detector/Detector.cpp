@@ -1,0 +1,247 @@
+#include "barvik/pdf417/detector/Detector.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <span>
+
+namespace Barvik::PDF417::Internal::Detector {
+
+namespace {
+
+constexpr std::array<int, 4> INDEXES_START_PATTERN{0, 4, 1, 5};
+constexpr std::array<int, 4> INDEXES_STOP_PATTERN{6, 2, 7, 3};
+
+constexpr int INTEGER_MATH_SHIFT = 8;
+constexpr int MAX_AVG_VARIANCE = 107;       // 0.42 in 8-bit fixed point
+constexpr int MAX_INDIVIDUAL_VARIANCE = 204; // 0.8 in 8-bit fixed point
+
+// Module widths, bar first.
+constexpr std::array<int, 8> START_PATTERN{8, 1, 1, 1, 1, 1, 1, 3};
+constexpr std::array<int, 9> STOP_PATTERN{7, 1, 1, 3, 1, 1, 1, 2, 1};
+
+constexpr int MAX_PIXEL_DRIFT = 3;
+constexpr int MAX_PATTERN_DRIFT = 5;
+// if we set the value too low, then we don't detect the correct height of the bar if the start
+// patterns are damaged. if we set the value too high, then we might detect the start pattern
+// from a neighbor barcode.
+constexpr int SKIPPED_ROW_COUNT_MAX = 25;
+// A PDF417 row is at least 3 modules high; probing every 5th row cannot miss a symbol.
+constexpr int ROW_STEP = 5;
+constexpr int BARCODE_MIN_HEIGHT = 10;
+// Bounds the symbols collected from one image.
+constexpr size_t MAX_SYMBOLS = 64;
+
+using PatternLocation = std::array<int, 2>;
+
+int patternMatchVariance(std::span<const int> counters, std::span<const int> pattern, int maxIndividualVariance)
+{
+    int total = 0;
+    int patternLength = 0;
+    for (size_t i = 0; i < counters.size(); ++i) {
+        total += counters[i];
+        patternLength += pattern[i];
+    }
+    if (total < patternLength) {
+        // If we don't even have one pixel per unit of bar width, assume this is too small to
+        // reliably match, so fail.
+        return INT_MAX;
+    }
+    const int unitBarWidth = (total << INTEGER_MATH_SHIFT) / patternLength;
+    maxIndividualVariance = (maxIndividualVariance * unitBarWidth) >> INTEGER_MATH_SHIFT;
+    int totalVariance = 0;
+    for (size_t x = 0; x < counters.size(); ++x) {
+        const int counter = counters[x] << INTEGER_MATH_SHIFT;
+        const int scaledPattern = pattern[x] * unitBarWidth;
+        const int variance = std::abs(counter - scaledPattern);
+        if (variance > maxIndividualVariance)
+            return INT_MAX;
+        totalVariance += variance;
+    }
+    return totalVariance / total;
+}
+
+std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix, int column, int row, int width,
+                                                bool whiteFirst, std::span<const int> pattern, std::span<int> counters)
+{
+    if (column < 0 || column >= width)
+        return std::nullopt;
+    std::fill(counters.begin(), counters.end(), 0);
+    int patternStart = column;
+    int pixelDrift = 0;
+    // if there are black pixels left of the current pixel shift to the left, but only for
+    // MAX_PIXEL_DRIFT pixels
+    while (matrix.get(patternStart, row) && patternStart > 0 && pixelDrift++ < MAX_PIXEL_DRIFT)
+        --patternStart;
+    int x = patternStart;
+    size_t counterPosition = 0;
+    const size_t patternLength = pattern.size();
+    for (bool isWhite = whiteFirst; x < width; ++x) {
+        const bool pixel = matrix.get(x, row);
+        if (pixel != isWhite) {
+            ++counters[counterPosition];
+        } else {
+            if (counterPosition == patternLength - 1) {
+                if (patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+                    return PatternLocation{patternStart, x};
+                patternStart += counters[0] + counters[1];
+                std::copy(counters.begin() + 2, counters.end(), counters.begin());
+                counters[patternLength - 2] = 0;
+                counters[patternLength - 1] = 0;
+                --counterPosition;
+            } else {
+                ++counterPosition;
+            }
+            counters[counterPosition] = 1;
+            isWhite = !isWhite;
+        }
+    }
+    if (counterPosition == patternLength - 1 &&
+        patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+        return PatternLocation{patternStart, x - 1};
+    return std::nullopt;
+}
+
+std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitMatrix& matrix, int height, int width,
+                                                              int startRow, int startColumn,
+                                                              std::span<const int> pattern, bool skipShortPatterns)
+{
+    std::array<std::optional<ResultPoint>, 4> result;
+    bool found = false;
+    int resumeRow = height;
+    std::array<int, 9> counterStore{};
+    const std::span<int> counters(counterStore.data(), pattern.size());
+    for (; startRow < height; startRow += ROW_STEP) {
+        const int probeRow = startRow;
+        std::optional<PatternLocation> loc =
+            findGuardPattern(matrix, startColumn, startRow, width, false, pattern, counters);
+        if (loc) {
+            while (startRow > 0) {
+                const std::optional<PatternLocation> previousRowLoc =
+                    findGuardPattern(matrix, startColumn, --startRow, width, false, pattern, counters);
+                if (previousRowLoc) {
+                    loc = previousRowLoc;
+                } else {
+                    ++startRow;
+                    break;
+                }
+            }
+            resumeRow = probeRow + ROW_STEP;
+            result[0] = ResultPoint(static_cast<float>((*loc)[0]), static_cast<float>(startRow));
+            result[1] = ResultPoint(static_cast<float>((*loc)[1]), static_cast<float>(startRow));
+            found = true;
+            break;
+        }
+    }
+    int stopRow = startRow + 1;
+    // Last row of the current symbol that contains pattern
+    if (found) {
+        int skippedRowCount = 0;
+        PatternLocation previousRowLoc{static_cast<int>(result[0]->X()), static_cast<int>(result[1]->X())};
+        for (; stopRow < height; ++stopRow) {
+            const std::optional<PatternLocation> loc =
+                findGuardPattern(matrix, previousRowLoc[0], stopRow, width, false, pattern, counters);
+            // a found pattern is only considered to belong to the same barcode if the start and
+            // end positions don't differ too much. Pattern drift should be not bigger than two
+            // for consecutive rows. With a higher number of skipped rows drift could be larger.
+            // To keep it simple for now, we allow a slightly larger drift and don't check for
+            // skipped rows.
+            if (loc && std::abs(previousRowLoc[0] - (*loc)[0]) < MAX_PATTERN_DRIFT &&
+                std::abs(previousRowLoc[1] - (*loc)[1]) < MAX_PATTERN_DRIFT) {
+                previousRowLoc = *loc;
+                skippedRowCount = 0;
+            } else if (skippedRowCount > SKIPPED_ROW_COUNT_MAX) {
+                break;
+            } else {
+                ++skippedRowCount;
+            }
+        }
+        stopRow -= skippedRowCount + 1;
+        result[2] = ResultPoint(static_cast<float>(previousRowLoc[0]), static_cast<float>(stopRow));
+        result[3] = ResultPoint(static_cast<float>(previousRowLoc[1]), static_cast<float>(stopRow));
+    }
+    if (stopRow - startRow < BARCODE_MIN_HEIGHT) {
+        result.fill(std::nullopt);
+        // Too short to be a symbol's (a chance match in a textured background): look further down.
+        if (found && skipShortPatterns && resumeRow < height)
+            return findRowsWithPattern(matrix, height, width, resumeRow, startColumn, pattern, true);
+    }
+    return result;
+}
+
+void copyToResult(Vertices& result, const std::array<std::optional<ResultPoint>, 4>& tmpResult,
+                  const std::array<int, 4>& destinationIndexes)
+{
+    for (size_t i = 0; i < destinationIndexes.size(); ++i)
+        result[static_cast<size_t>(destinationIndexes[i])] = tmpResult[i];
+}
+
+Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startColumn, bool skipShortPatterns)
+{
+    const int height = matrix.Height();
+    const int width = matrix.Width();
+    Vertices result;
+    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, START_PATTERN, skipShortPatterns),
+                 INDEXES_START_PATTERN);
+    if (result[4]) {
+        startColumn = static_cast<int>(result[4]->X());
+        startRow = static_cast<int>(result[4]->Y());
+    }
+    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, STOP_PATTERN, skipShortPatterns),
+                 INDEXES_STOP_PATTERN);
+    return result;
+}
+
+} // namespace
+
+std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns)
+{
+    std::vector<Vertices> barcodeCoordinates;
+    int row = 0;
+    int column = 0;
+    bool foundBarcodeInRow = false;
+    while (row < bitMatrix.Height() && barcodeCoordinates.size() < MAX_SYMBOLS) {
+        const Vertices vertices = findVertices(bitMatrix, row, column, skipShortPatterns);
+        if (!vertices[0] && !vertices[3]) {
+            if (!foundBarcodeInRow) {
+                // if we didn't find any barcode in this row, we are done
+                break;
+            }
+            // if we didn't find a barcode starting at the given column and row, try again from
+            // the first column and slightly below the lowest barcode we found so far.
+            foundBarcodeInRow = false;
+            column = 0;
+            for (const Vertices& barcodeCoordinate : barcodeCoordinates) {
+                if (barcodeCoordinate[1])
+                    row = std::max(row, static_cast<int>(barcodeCoordinate[1]->Y()));
+                if (barcodeCoordinate[3])
+                    row = std::max(row, static_cast<int>(barcodeCoordinate[3]->Y()));
+            }
+            row += ROW_STEP;
+            continue;
+        }
+        foundBarcodeInRow = true;
+        barcodeCoordinates.push_back(vertices);
+        if (!multiple)
+            break;
+        // if we found a barcode, we'll continue searching to the right of it
+        const ResultPoint& next = vertices[2] ? *vertices[2] : *vertices[4];
+        column = static_cast<int>(next.X());
+        row = static_cast<int>(next.Y());
+    }
+    return barcodeCoordinates;
+}
+
+PDF417DetectorResult detect(std::shared_ptr<const Common::BitMatrix> blackMatrix, bool multiple, bool skipShortPatterns)
+{
+    std::vector<Vertices> barcodeCoordinates = detect(multiple, *blackMatrix, skipShortPatterns);
+    if (barcodeCoordinates.empty()) {
+        auto rotated = std::make_shared<Common::BitMatrix>(*blackMatrix);
+        rotated->rotate180();
+        barcodeCoordinates = detect(multiple, *rotated, skipShortPatterns);
+        blackMatrix = std::move(rotated);
+    }
+    return PDF417DetectorResult(std::move(blackMatrix), std::move(barcodeCoordinates));
+}
+
+} // namespace Barvik::PDF417::Internal::Detector
