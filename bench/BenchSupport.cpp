@@ -1,6 +1,9 @@
 #include "BenchSupport.h"
 
+#include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/BarcodeReader.h"
+#include "barvik/core/BinaryBitmap.h"
 
 #include <random>
 #include <stdexcept>
@@ -75,6 +78,25 @@ void decodeFrame(benchmark::State& state, const std::vector<uint8_t>& frame, boo
         }
         benchmark::DoNotOptimize(result);
     }
+}
+
+void decodeWithReader(benchmark::State& state, Reader& reader, const std::vector<uint8_t>& greys, int width,
+                      int height, bool tryHarder, bool expectFound)
+{
+    const auto source = Common::RGBLuminanceSource::fromLuminances(greys, width, height);
+    DecodeHints hints;
+    if (tryHarder)
+        hints[DecodeHintType::TRY_HARDER] = true;
+    for (auto _ : state) {
+        BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(source));
+        const auto result = reader.decode(bitmap, &hints);
+        if (result.has_value() != expectFound) {
+            state.SkipWithError(expectFound ? "symbol not read" : "unexpected result");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
 }
 
 void decodeImage(benchmark::State& state, const std::string& relative)

@@ -4,6 +4,7 @@
 #include "ImageIO.h"
 
 #include "barvik/core/BarcodeFormat.h"
+#include "barvik/core/Reader.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,12 @@ std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int he
 /// error when a symbol is (or is not) found against `expectFound`.
 void decodeFrame(benchmark::State& state, const std::vector<uint8_t>& frame, bool expectFound,
                  const BarcodeFormatList& formats = {});
+
+/// Decodes `greys` (width x height) with one symbology `reader` on every iteration, binarizing a
+/// new bitmap each time as a camera frame would be, with TRY_HARDER when `tryHarder`. The run is
+/// marked as an error when a symbol is (or is not) found against `expectFound`.
+void decodeWithReader(benchmark::State& state, Reader& reader, const std::vector<uint8_t>& greys, int width,
+                      int height, bool tryHarder, bool expectFound);
 
 /// decodeFrame on the test image `relative` placed on a synthetic frame.
 void decodeImage(benchmark::State& state, const std::string& relative);

@@ -4,9 +4,6 @@
 
 #include "BenchSupport.h"
 
-#include "barvik/common/HybridBinarizer.h"
-#include "barvik/common/RGBLuminanceSource.h"
-#include "barvik/core/BinaryBitmap.h"
 #include "barvik/datamatrix/DataMatrixReader.h"
 #include "barvik/datamatrix/DataMatrixWriter.h"
 
@@ -21,21 +18,8 @@ namespace {
 void runDecode(benchmark::State& state, const std::vector<uint8_t>& greys, int width, int height, bool tryHarder,
                bool expectResult)
 {
-    const auto source = Common::RGBLuminanceSource::fromLuminances(greys, width, height);
-    DecodeHints hints;
-    if (tryHarder)
-        hints[DecodeHintType::TRY_HARDER] = true;
     Datamatrix::DataMatrixReader reader;
-    for (auto _ : state) {
-        BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(source));
-        const auto result = reader.decode(bitmap, &hints);
-        if (result.has_value() != expectResult) {
-            state.SkipWithError(expectResult ? "symbol not read" : "unexpected result");
-            break;
-        }
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetItemsProcessed(state.iterations() * width * height);
+    Bench::decodeWithReader(state, reader, greys, width, height, tryHarder, expectResult);
 }
 
 } // namespace

@@ -1,15 +1,12 @@
 // Arbitrary images through QRCodeReader. The input is either grey pixels or, to reach the finder
 // and alignment logic quickly, packed black/white pixels (one bit each, most significant first).
 
-#include "barvik/common/HybridBinarizer.h"
-#include "barvik/common/RGBLuminanceSource.h"
-#include "barvik/core/BinaryBitmap.h"
 #include "barvik/qrcode/QRCodeReader.h"
+
+#include "FuzzImage.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
-#include <vector>
 
 using namespace Barvik;
 
@@ -17,20 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // Byte 0: width - 1; byte 1: options (1 try harder, 2 pure barcode, 4 packed bits,
     // 8 result-point callback); the rest: the pixels, row-major.
-    if (size < 3)
+    auto image = Fuzz::fuzzImage(data, size);
+    if (!image)
         return 0;
-    const int width = data[0] + 1;
-    const uint8_t options = data[1];
-    const bool packed = options & 4;
-    const size_t payload = size - 2;
-    const size_t pixelCount = packed ? payload * 8 : payload;
-    const int height = static_cast<int>(pixelCount / static_cast<size_t>(width));
-    if (height < 1 || height > 512)
-        return 0;
-
-    std::vector<uint8_t> greys(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (size_t i = 0; i < greys.size(); ++i)
-        greys[i] = packed ? (((data[2 + i / 8] >> (7 - i % 8)) & 1) ? 0 : 255) : data[2 + i];
+    const uint8_t options = image->options;
+    BinaryBitmap& bitmap = image->bitmap;
 
     DecodeHints hints;
     if (options & 1)
@@ -40,8 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (options & 8)
         hints[DecodeHintType::NEED_RESULT_POINT_CALLBACK] = ResultPointCallback([](const std::optional<ResultPoint>&) {});
 
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
     QrCode::QRCodeReader reader;
     (void)reader.decode(bitmap, &hints);
     return 0;

@@ -4,6 +4,7 @@
 
 #include "ImageIO.h"
 
+#include "TestSupport.h"
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/qrcode/QRCodeWriter.h"
 
@@ -23,22 +24,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The tool sits in the build directory, one level above the test executable.
-fs::path toolPath()
-{
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path().parent_path() / "barvik";
-}
-
-std::string quote(const std::string& argument)
-{
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 struct ToolRun {
     int status;
     std::string errors;
@@ -50,10 +35,10 @@ ToolRun runTool(const std::vector<std::string>& arguments, const fs::path& direc
     const fs::path stdinFile = directory / "stdin.txt";
     const fs::path stderrFile = directory / "stderr.txt";
     std::ofstream(stdinFile, std::ios::binary) << input;
-    std::string command = quote(toolPath().string()) + " encode";
+    std::string command = Barvik::Test::shellQuote(Barvik::Test::toolPath().string()) + " encode";
     for (const std::string& argument : arguments)
-        command += " " + quote(argument);
-    command += " < " + quote(stdinFile.string()) + " > /dev/null 2> " + quote(stderrFile.string());
+        command += " " + Barvik::Test::shellQuote(argument);
+    command += " < " + Barvik::Test::shellQuote(stdinFile.string()) + " > /dev/null 2> " + Barvik::Test::shellQuote(stderrFile.string());
     const int raw = std::system(command.c_str());
     std::ifstream errors(stderrFile);
     std::stringstream text;
@@ -75,7 +60,7 @@ class EncodeCommandTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(toolPath()))
+        if (!fs::exists(Barvik::Test::toolPath()))
             GTEST_SKIP() << "the barvik tool is not built";
         directory_ = fs::temp_directory_path() / ("barvik-encode-test-" + std::to_string(::getpid()));
         fs::create_directories(directory_);

@@ -3,6 +3,7 @@
 // as success. Runs when the tool has been built next to the tests.
 
 #include "ImageIO.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -26,21 +27,6 @@ namespace {
 const fs::path FIXTURE = fs::path(BARVIK_TEST_DATA_DIR) / "cli" / "qr.jpg";
 constexpr const char* FIXTURE_TEXT = "TOOL TEST";
 
-fs::path toolPath()
-{
-    std::error_code error;
-    const fs::path self = fs::read_symlink("/proc/self/exe", error);
-    return error ? fs::path() : self.parent_path().parent_path() / "barvik";
-}
-
-std::string quote(const std::string& argument)
-{
-    std::string quoted = "'";
-    for (char c : argument)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 std::string readText(const fs::path& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -59,7 +45,7 @@ class ToolTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        if (!fs::exists(toolPath()))
+        if (!fs::exists(Barvik::Test::toolPath()))
             GTEST_SKIP() << "the barvik tool is not built";
         directory_ = fs::temp_directory_path() / ("barvik-tool-test-" + std::to_string(::getpid()));
         fs::create_directories(directory_);
@@ -73,13 +59,13 @@ protected:
     // Runs `barvik ARGUMENTS`, after `shellPrefix` (e.g. limits) in the same shell.
     ToolRun run(const std::vector<std::string>& arguments, const std::string& shellPrefix = "")
     {
-        std::string command = shellPrefix + quote(toolPath().string());
+        std::string command = shellPrefix + Barvik::Test::shellQuote(Barvik::Test::toolPath().string());
         for (const std::string& argument : arguments)
-            command += " " + quote(argument);
+            command += " " + Barvik::Test::shellQuote(argument);
         const fs::path out = directory_ / "stdout.log";
         const fs::path err = directory_ / "stderr.log";
-        command += " < /dev/null > " + quote(out.string()) + " 2> " + quote(err.string());
-        const int raw = std::system(("sh -c " + quote(command)).c_str());
+        command += " < /dev/null > " + Barvik::Test::shellQuote(out.string()) + " 2> " + Barvik::Test::shellQuote(err.string());
+        const int raw = std::system(("sh -c " + Barvik::Test::shellQuote(command)).c_str());
         return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readText(out), readText(err)};
     }
 

@@ -3,6 +3,7 @@
 
 #include "ImageIO.h"
 
+#include "TestSupport.h"
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/core/Dimension.h"
 #include "barvik/datamatrix/DataMatrixWriter.h"
@@ -66,22 +67,12 @@ ImageIO::Image render(const PixelCase& c)
     return image;
 }
 
-bool dmtxreadInstalled() { return std::system("command -v dmtxread > /dev/null 2>&1") == 0; }
-
 // dmtxread's bytes for an image. It prints an ECI designator's value as one byte before the data
 // (26 for UTF-8); that byte is dropped.
 std::optional<std::string> dmtxreadRead(const std::string& path)
 {
-    const std::string command = "timeout 20 dmtxread -N1 '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
-    std::string output;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    if (::pclose(pipe) != 0 || output.empty())
+    auto [status, output] = Barvik::Test::runCommand("timeout 20 dmtxread -N1 " + Barvik::Test::shellQuote(path) + " 2>/dev/null");
+    if (status != 0 || output.empty())
         return std::nullopt;
     if (output[0] == '\x1A')
         output.erase(0, 1);
@@ -106,7 +97,7 @@ TEST(DataMatrixInteropTest, BarcodeReaderReadsRenderedSymbols)
 
 TEST(DataMatrixInteropTest, DmtxreadReadsRenderedSymbols)
 {
-    if (!dmtxreadInstalled())
+    if (!Barvik::Test::commandInstalled("dmtxread"))
         GTEST_SKIP() << "dmtxread is not installed";
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("barvik-dmtx-" + std::to_string(::getpid()));

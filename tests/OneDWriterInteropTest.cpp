@@ -4,6 +4,7 @@
 
 #include "ImageIO.h"
 
+#include "TestSupport.h"
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/core/BarcodeWriter.h"
 
@@ -81,8 +82,6 @@ ImageIO::Image render(const Case& c, int width, int height)
     return image;
 }
 
-bool haveZbar() { return std::system("zbarimg --version > /dev/null 2>&1") == 0; }
-
 // zbarimg's "TYPE:text" lines for an image file.
 std::vector<std::string> zbarRead(const fs::path& path)
 {
@@ -143,7 +142,7 @@ protected:
 
 TEST_F(OneDWriterInterop, ZbarReadsWhatIsWritten)
 {
-    if (!haveZbar())
+    if (!Barvik::Test::commandInstalled("zbarimg"))
         GTEST_SKIP() << "zbarimg is not installed";
     int read = 0;
     int tried = 0;

@@ -4,6 +4,7 @@
 
 #include "ImageIO.h"
 
+#include "TestSupport.h"
 #include "barvik/common/TextCodec.h"
 #include "barvik/common/Utf8.h"
 #include "barvik/core/BarcodeReader.h"
@@ -273,21 +274,12 @@ TEST(QrCodeRoundTripTest, BarcodeReaderReadsRenderedPixels)
 
 namespace {
 
-bool zbarimgInstalled() { return std::system("command -v zbarimg > /dev/null 2>&1") == 0; }
-
 // zbarimg's text for an image, with the line feed it appends removed; nullopt when it found nothing.
 std::optional<std::string> zbarimgRead(const std::string& path)
 {
-    const std::string command = "zbarimg --raw -q -Sdisable -Sqrcode.enable '" + path + "' 2>/dev/null";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
-        return std::nullopt;
-    std::string output;
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-        output.append(buffer, got);
-    if (::pclose(pipe) != 0 || output.empty())
+    auto [status, output] =
+        Barvik::Test::runCommand("zbarimg --raw -q -Sdisable -Sqrcode.enable " + Barvik::Test::shellQuote(path) + " 2>/dev/null");
+    if (status != 0 || output.empty())
         return std::nullopt;
     output.pop_back();
     return output;
@@ -299,7 +291,7 @@ std::optional<std::string> zbarimgRead(const std::string& path)
 // guesses the character set of symbols without an ECI designator; the guess is zbar's.
 TEST(QrCodeRoundTripTest, ZbarimgReadsRenderedSymbols)
 {
-    if (!zbarimgInstalled())
+    if (!Barvik::Test::commandInstalled("zbarimg"))
         GTEST_SKIP() << "zbarimg is not installed";
     const std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("barvik-zbar-" + std::to_string(::getpid()));

@@ -29,19 +29,13 @@ TEST(ResultParserImageTest, EveryTypeFromARealSymbol)
 
 TEST(ResultParserImageTest, DecodeCommandAddsTheReading)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path tool = fs::read_symlink("/proc/self/exe", error).parent_path().parent_path() / "barvik";
-    if (error || !fs::exists(tool))
+    const std::filesystem::path tool = Barvik::Test::toolPath();
+    if (tool.empty() || !std::filesystem::exists(tool))
         GTEST_SKIP() << "the tool is not built next to the tests";
-    const std::string command = tool.string() + " decode --json --parse '" + Barvik::Test::imagePath("parse/wifi.png") + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        output += buffer;
-    ::pclose(pipe);
+    const std::string output =
+        Barvik::Test::runCommand(Barvik::Test::shellQuote(tool.string()) + " decode --json --parse " +
+                                 Barvik::Test::shellQuote(Barvik::Test::imagePath("parse/wifi.png")))
+            .output;
     EXPECT_NE(output.find(R"("parsed": {"type": "WIFI", "ssid": "Barvik Lab", "encryption": "WPA", )"
                           R"("password": "c0rrect horse", "hidden": true)"),
               std::string::npos)

@@ -6,6 +6,7 @@
 #include "barvik/core/Result.h"
 
 #include <exception>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,23 @@ struct DecodeSettings {
     BarcodeFormatList formats = {};
 };
 std::optional<Result> decodeFile(const std::string& path, const DecodeSettings& settings);
+
+/// The `barvik` tool of this build (next to the test executable's folder); empty when unknown.
+std::filesystem::path toolPath();
+
+/// `argument` quoted for the shell.
+std::string shellQuote(const std::string& argument);
+
+/// Whether `program` is on the PATH.
+bool commandInstalled(const std::string& program);
+
+/// Runs `command` through the shell: its exit status (-1 when it could not run or did not exit)
+/// and what it wrote to standard output.
+struct CommandRun {
+    int status;
+    std::string output;
+};
+CommandRun runCommand(const std::string& command);
 
 /// The message of the exception `f` throws, or "<no exception>".
 template <typename F>

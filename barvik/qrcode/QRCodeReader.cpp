@@ -83,25 +83,29 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
         if (!decoderResult)
             return std::nullopt;
 
-        // A mirrored symbol was detected with bottom-left and top-right swapped.
-        if (const auto* metadata = std::any_cast<Internal::QRCodeDecoderMetaData>(&decoderResult->Other()))
-            metadata->applyMirroredCorrection(points);
-
-        Result result(decoderResult->Text(), decoderResult->RawBytes(), std::move(points), BarcodeFormat::QR_CODE);
-        if (decoderResult->byteSegments())
-            result.putMetadata(ResultMetadataType::BYTE_SEGMENTS, *decoderResult->byteSegments());
-        if (decoderResult->ECLevel())
-            result.putMetadata(ResultMetadataType::ERROR_CORRECTION_LEVEL, *decoderResult->ECLevel());
-        if (decoderResult->StructuredAppend()) {
-            result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-                               decoderResult->StructuredAppendSequenceNumber());
-            result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_PARITY, decoderResult->StructuredAppendParity());
-        }
-        return result;
+        return makeResult(*decoderResult, std::move(points));
     } catch (const ArgumentException&) {
         // Malformed content met deep inside a decoder; a decode never raises.
         return std::nullopt;
     }
+}
+
+Result QRCodeReader::makeResult(const Common::DecoderResult& decoderResult, ResultPoints points)
+{
+    // A mirrored symbol was detected with bottom-left and top-right swapped.
+    if (const auto* metadata = std::any_cast<Internal::QRCodeDecoderMetaData>(&decoderResult.Other()))
+        metadata->applyMirroredCorrection(points);
+
+    Result result(decoderResult.Text(), decoderResult.RawBytes(), std::move(points), BarcodeFormat::QR_CODE);
+    if (decoderResult.byteSegments())
+        result.putMetadata(ResultMetadataType::BYTE_SEGMENTS, *decoderResult.byteSegments());
+    if (decoderResult.ECLevel())
+        result.putMetadata(ResultMetadataType::ERROR_CORRECTION_LEVEL, *decoderResult.ECLevel());
+    if (decoderResult.StructuredAppend()) {
+        result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_SEQUENCE, decoderResult.StructuredAppendSequenceNumber());
+        result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_PARITY, decoderResult.StructuredAppendParity());
+    }
+    return result;
 }
 
 std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common::BitMatrix& blackMatrix,

@@ -38,6 +38,11 @@ public:
     /// dark area is not a square grid that fits in the image.
     static std::optional<Common::BitMatrix> extractPureBits(const Common::BitMatrix& image);
 
+protected:
+    /// The result of a decoded symbol: text, raw bytes, `points` (corrected for a mirrored
+    /// symbol) and the QR metadata.
+    static Result makeResult(const Common::DecoderResult& decoderResult, ResultPoints points);
+
 private:
     /// Regular detection, then other finder triples of the same scan, then (with `fullSearch`) the
     /// exhaustive search; the first grid that decodes. `points` receives its detector's points.

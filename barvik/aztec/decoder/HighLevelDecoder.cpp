@@ -4,8 +4,7 @@
 #include "barvik/aztec/decoder/Decoder.h"
 
 #include "barvik/common/CharacterSetECI.h"
-#include "barvik/common/TextCodec.h"
-#include "barvik/common/Utf8.h"
+#include "barvik/common/EciTextBuilder.h"
 
 #include <array>
 #include <string_view>
@@ -61,48 +60,6 @@ Table tableByLetter(char letter)
     }
 }
 
-// Text bytes wait here until the character set that applies to them is known to end: without
-// an ECI a byte n is U+n, after one the bytes go through that ECI's character set.
-class TextAssembler {
-public:
-    void append(std::string_view bytes) { pending_.insert(pending_.end(), bytes.begin(), bytes.end()); }
-    void append(uint8_t byte) { pending_.push_back(byte); }
-    bool empty() const { return text_.empty() && pending_.empty(); }
-
-    void switchCharacterSet(const Common::CharacterSetECI* eci)
-    {
-        flush();
-        eci_ = eci;
-    }
-
-    std::string finish()
-    {
-        flush();
-        return std::move(text_);
-    }
-
-private:
-    void flush()
-    {
-        if (pending_.empty())
-            return;
-        std::optional<std::string> decoded;
-        if (eci_ != nullptr)
-            decoded = Common::decodeBytes(pending_, eci_->EncodingName());
-        if (decoded) {
-            text_ += *decoded;
-        } else {
-            for (const uint8_t byte : pending_)
-                Common::appendUtf8(text_, byte);
-        }
-        pending_.clear();
-    }
-
-    std::string text_;
-    std::vector<uint8_t> pending_;
-    const Common::CharacterSetECI* eci_ = nullptr;
-};
-
 } // namespace
 
 std::optional<std::string> Decoder::highLevelDecode(const Common::BitArray& correctedBits)
@@ -110,7 +67,8 @@ std::optional<std::string> Decoder::highLevelDecode(const Common::BitArray& corr
     const int end = correctedBits.Size();
     Table latchTable = Table::UPPER;
     Table shiftTable = Table::UPPER;
-    TextAssembler text;
+    // Without an ECI a byte n is U+n; after one the bytes go through its character set.
+    Common::EciTextBuilder text;
     int index = 0;
     while (index < end) {
         if (shiftTable == Table::BINARY) {
@@ -129,7 +87,7 @@ std::optional<std::string> Decoder::highLevelDecode(const Common::BitArray& corr
                     index = end; // the run outlasts the data: end quietly
                     break;
                 }
-                text.append(static_cast<uint8_t>(readCode(correctedBits, index, 8)));
+                text.appendByte(static_cast<uint8_t>(readCode(correctedBits, index, 8)));
                 index += 8;
             }
             shiftTable = latchTable;
@@ -153,7 +111,7 @@ std::optional<std::string> Decoder::highLevelDecode(const Common::BitArray& corr
             if (digits == 0) {
                 // FNC1 first in the symbol marks GS1 data; elsewhere it separates fields.
                 if (!text.empty())
-                    text.append(static_cast<uint8_t>(GROUP_SEPARATOR));
+                    text.appendByte(static_cast<uint8_t>(GROUP_SEPARATOR));
             } else {
                 if (end - index < 4 * digits)
                     break;
@@ -168,7 +126,7 @@ std::optional<std::string> Decoder::highLevelDecode(const Common::BitArray& corr
                 const Common::CharacterSetECI* eci = Common::CharacterSetECI::getCharacterSetECIByValue(eciValue);
                 if (eci == nullptr)
                     return std::nullopt;
-                text.switchCharacterSet(eci);
+                text.setCharacterSet(eci->EncodingName());
             }
             shiftTable = latchTable;
             continue;
@@ -180,7 +138,7 @@ std::optional<std::string> Decoder::highLevelDecode(const Common::BitArray& corr
             if (entry[6] == 'L')
                 latchTable = shiftTable;
         } else {
-            text.append(entry);
+            text.appendBytes(entry);
             shiftTable = latchTable;
         }
     }

@@ -160,4 +160,14 @@ std::optional<std::vector<int>> ReedSolomonDecoder::findErrorMagnitudes(const Ge
     return result;
 }
 
+bool ReedSolomonDecoder::decodeBytes(std::span<uint8_t> block, int numDataCodewords) const
+{
+    std::vector<int> received(block.begin(), block.end());
+    if (!decode(received, static_cast<int>(block.size()) - numDataCodewords))
+        return false;
+    for (int i = 0; i < numDataCodewords; ++i)
+        block[static_cast<size_t>(i)] = static_cast<uint8_t>(received[static_cast<size_t>(i)]);
+    return true;
+}
+
 } // namespace Barvik::Common::ReedSolomon

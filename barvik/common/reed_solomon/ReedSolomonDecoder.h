@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <cstdint>
 #include <vector>
 
 namespace Barvik::Common::ReedSolomon {
@@ -22,6 +23,9 @@ public:
     /// Never throws: symbols outside the field or a parity count that does not fit the block
     /// also give false.
     bool decode(std::span<int> received, int twoS) const;
+    /// The same for a block of byte codewords, the first `numDataCodewords` of them data: on
+    /// success the corrected data codewords are written back (the parity bytes are not).
+    bool decodeBytes(std::span<uint8_t> block, int numDataCodewords) const;
 
 private:
     struct SigmaOmega {

@@ -2,8 +2,8 @@
 
 #include "barvik/common/BitSource.h"
 #include "barvik/common/CharacterSetECI.h"
+#include "barvik/common/EciTextBuilder.h"
 #include "barvik/common/TextCodec.h"
-#include "barvik/common/Utf8.h"
 
 #include <array>
 #include <string>
@@ -32,51 +32,30 @@ constexpr int RS = 30;
 constexpr int EOT = 4;
 
 // Collects the decoded characters. Without an ECI (or under ISO-8859-1) a character code n is
-// U+n; under another character-set ECI the byte values are gathered and decoded in that set.
+// U+n; under another character-set ECI the byte values are decoded in that set.
 class TextBuilder {
 public:
     void append(uint32_t code)
     {
-        if (charset_.empty() || code > 0xFF) {
-            flush();
-            Common::appendUtf8(text_, code);
-        } else {
-            pending_.push_back(static_cast<uint8_t>(code));
-        }
+        if (code > 0xFF)
+            text_.appendCharacter(code);
+        else
+            text_.appendByte(static_cast<uint8_t>(code));
     }
-    void append(std::string_view ascii)
-    {
-        for (char c : ascii)
-            append(static_cast<uint8_t>(c));
-    }
+    void append(std::string_view ascii) { text_.appendBytes(ascii); }
     /// False for an ECI that names no known character set.
     bool selectEci(int value)
     {
         const Common::CharacterSetECI* eci = Common::CharacterSetECI::getCharacterSetECIByValue(value);
         if (eci == nullptr || !Common::isKnownCharset(eci->EncodingName()))
             return false;
-        flush();
-        charset_ = value == 3 ? std::string_view() : eci->EncodingName();
+        text_.setCharacterSet(value == 3 ? std::string_view() : eci->EncodingName());
         return true;
     }
-    std::string take()
-    {
-        flush();
-        return std::move(text_);
-    }
+    std::string take() { return text_.finish(); }
 
 private:
-    void flush()
-    {
-        if (pending_.empty())
-            return;
-        text_ += Common::decodeBytes(pending_, charset_).value_or(std::string());
-        pending_.clear();
-    }
-
-    std::string text_;
-    std::string_view charset_;
-    std::vector<uint8_t> pending_;
+    Common::EciTextBuilder text_;
 };
 
 // Reads one 8-bit codeword; -1 when none is left.

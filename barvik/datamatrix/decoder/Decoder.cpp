@@ -53,12 +53,7 @@ std::optional<Common::DecoderResult> Decoder::decode(const Common::BitMatrix& bi
 
 bool Decoder::correctErrors(std::span<uint8_t> codewordBytes, int numDataCodewords) const
 {
-    std::vector<int> codewordsInts(codewordBytes.begin(), codewordBytes.end());
-    if (!rsDecoder_.decode(codewordsInts, static_cast<int>(codewordBytes.size()) - numDataCodewords))
-        return false;
-    for (int i = 0; i < numDataCodewords; ++i)
-        codewordBytes[static_cast<size_t>(i)] = static_cast<uint8_t>(codewordsInts[static_cast<size_t>(i)]);
-    return true;
+    return rsDecoder_.decodeBytes(codewordBytes, numDataCodewords);
 }
 
 } // namespace Barvik::Datamatrix::Internal

@@ -4,7 +4,6 @@
 #include "barvik/core/Exceptions.h"
 #include "barvik/multi/qrcode/detector/MultiDetector.h"
 #include "barvik/qrcode/decoder/Decoder.h"
-#include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
 
 #include <algorithm>
 #include <map>
@@ -102,21 +101,7 @@ std::optional<std::vector<Result>> QRCodeMultiReader::decodeMultiple(BinaryBitma
         for (size_t i = 0; i < points.size() && i < 3; ++i)
             if (points[i])
                 usedCenters.push_back(*points[i]);
-        if (const auto* metadata =
-                std::any_cast<Barvik::QrCode::Internal::QRCodeDecoderMetaData>(&decoderResult->Other()))
-            metadata->applyMirroredCorrection(points);
-
-        Result result(decoderResult->Text(), decoderResult->RawBytes(), std::move(points), BarcodeFormat::QR_CODE);
-        if (decoderResult->byteSegments())
-            result.putMetadata(ResultMetadataType::BYTE_SEGMENTS, *decoderResult->byteSegments());
-        if (decoderResult->ECLevel())
-            result.putMetadata(ResultMetadataType::ERROR_CORRECTION_LEVEL, *decoderResult->ECLevel());
-        if (decoderResult->StructuredAppend()) {
-            result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_SEQUENCE,
-                               decoderResult->StructuredAppendSequenceNumber());
-            result.putMetadata(ResultMetadataType::STRUCTURED_APPEND_PARITY, decoderResult->StructuredAppendParity());
-        }
-        results.push_back(std::move(result));
+        results.push_back(makeResult(*decoderResult, std::move(points)));
     }
     if (results.empty()) {
         // Nothing through the finder triples: the single-symbol reader, whose other triples,

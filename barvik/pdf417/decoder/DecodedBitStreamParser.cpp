@@ -1,8 +1,7 @@
 #include "barvik/pdf417/decoder/DecodedBitStreamParser.h"
 
 #include "barvik/common/CharacterSetECI.h"
-#include "barvik/common/TextCodec.h"
-#include "barvik/common/Utf8.h"
+#include "barvik/common/EciTextBuilder.h"
 #include "barvik/pdf417/PDF417ResultMetadata.h"
 
 #include <boost/multiprecision/cpp_int.hpp>
@@ -41,7 +40,6 @@ constexpr int PAL = 29;
 constexpr std::string_view MIXED_CHARS = "0123456789&\r\t,:#-.$/+%*=^";
 constexpr std::string_view PUNCT_CHARS = ";<>@[\\]_`~!\r\t,:\n-.$/\"|*()?{}'";
 
-constexpr std::string_view DEFAULT_CHARSET = "ISO-8859-1";
 
 enum class Mode { ALPHA, LOWER, MIXED, PUNCT, ALPHA_SHIFT, PUNCT_SHIFT };
 
@@ -67,52 +65,23 @@ bool endsCompaction(int code)
 }
 
 // Decoded text in the making: characters go straight in, bytes wait until the character set they
-// are decoded with is known to be complete.
+// are decoded with is known to be complete (without an ECI, ISO-8859-1: byte n is U+n).
 class TextBuilder {
 public:
-    void appendChar(uint32_t code)
-    {
-        flush();
-        Common::appendUtf8(text_, code);
-    }
+    void appendChar(uint32_t code) { text_.appendCharacter(code); }
     void appendByte(int value)
     {
         if (value < 256)
-            bytes_.push_back(static_cast<uint8_t>(value));
+            text_.appendByte(static_cast<uint8_t>(value));
         else
-            appendChar(static_cast<uint32_t>(value));
+            text_.appendCharacter(static_cast<uint32_t>(value));
     }
-    void appendDigits(std::string_view digits)
-    {
-        flush();
-        text_ += digits;
-    }
-    void setCharset(std::string_view charset)
-    {
-        flush();
-        charset_ = charset;
-    }
-    std::string finish()
-    {
-        flush();
-        return std::move(text_);
-    }
+    void appendDigits(std::string_view digits) { text_.appendText(digits); }
+    void setCharset(std::string_view charset) { text_.setCharacterSet(charset); }
+    std::string finish() { return text_.finish(); }
 
 private:
-    void flush()
-    {
-        if (bytes_.empty())
-            return;
-        std::optional<std::string> decoded = Common::decodeBytes(bytes_, charset_);
-        if (!decoded)
-            decoded = Common::decodeBytes(bytes_, DEFAULT_CHARSET);
-        text_ += decoded.value_or(std::string());
-        bytes_.clear();
-    }
-
-    std::string text_;
-    std::vector<uint8_t> bytes_;
-    std::string_view charset_ = DEFAULT_CHARSET;
+    Common::EciTextBuilder text_;
 };
 
 void decodeTextCompaction(std::span<const int> textCompactionData, std::span<const int> byteCompactionData,
