@@ -5,6 +5,7 @@
 
 #include <any>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -108,6 +109,25 @@ T get(const EncodeHints* hints, EncodeHintType key, T defaultValue)
             return *flag ? 1 : 0;
     }
     throw ArgumentException("The value of hint " + std::string(toString(key)) + " has the wrong type");
+}
+
+/// The value under `key` when it holds a T, else nullopt: an optional property of an options view.
+template <typename T>
+std::optional<T> optional(const EncodeHints& hints, EncodeHintType key)
+{
+    if (const T* value = getIf<T>(&hints, key))
+        return *value;
+    return std::nullopt;
+}
+
+/// Stores `value` under `key`, or removes the key for nullopt.
+template <typename T>
+void setOptional(EncodeHints& hints, EncodeHintType key, std::optional<T> value)
+{
+    if (value)
+        hints[key] = std::move(*value);
+    else
+        hints.erase(key);
 }
 
 } // namespace EncodeHintLookup

@@ -24,17 +24,12 @@ void PDF417EncodingOptions::setCompaction(Internal::Compaction compaction)
 
 std::optional<Internal::Dimensions> PDF417EncodingOptions::Dimensions() const
 {
-    if (const auto* dimensions = EncodeHintLookup::getIf<Internal::Dimensions>(&hints_, EncodeHintType::PDF417_DIMENSIONS))
-        return *dimensions;
-    return std::nullopt;
+    return EncodeHintLookup::optional<Internal::Dimensions>(hints_, EncodeHintType::PDF417_DIMENSIONS);
 }
 
 void PDF417EncodingOptions::setDimensions(std::optional<Internal::Dimensions> dimensions)
 {
-    if (dimensions)
-        hints_[EncodeHintType::PDF417_DIMENSIONS] = *dimensions;
-    else
-        hints_.erase(EncodeHintType::PDF417_DIMENSIONS);
+    EncodeHintLookup::setOptional(hints_, EncodeHintType::PDF417_DIMENSIONS, std::move(dimensions));
 }
 
 Internal::PDF417ErrorCorrectionLevel PDF417EncodingOptions::ErrorCorrection() const
@@ -53,17 +48,12 @@ void PDF417EncodingOptions::setErrorCorrection(Internal::PDF417ErrorCorrectionLe
 
 std::optional<std::string> PDF417EncodingOptions::CharacterSet() const
 {
-    if (const std::string* name = EncodeHintLookup::getIf<std::string>(&hints_, EncodeHintType::CHARACTER_SET))
-        return *name;
-    return std::nullopt;
+    return EncodeHintLookup::optional<std::string>(hints_, EncodeHintType::CHARACTER_SET);
 }
 
 void PDF417EncodingOptions::setCharacterSet(std::optional<std::string> name)
 {
-    if (name)
-        hints_[EncodeHintType::CHARACTER_SET] = std::move(*name);
-    else
-        hints_.erase(EncodeHintType::CHARACTER_SET);
+    EncodeHintLookup::setOptional(hints_, EncodeHintType::CHARACTER_SET, std::move(name));
 }
 
 bool PDF417EncodingOptions::DisableECI() const

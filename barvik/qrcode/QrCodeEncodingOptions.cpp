@@ -33,17 +33,12 @@ void QrCodeEncodingOptions::setErrorCorrection(std::optional<QrCode::ErrorCorrec
 
 std::optional<std::string> QrCodeEncodingOptions::CharacterSet() const
 {
-    if (const auto* name = EncodeHintLookup::getIf<std::string>(&hints_, EncodeHintType::CHARACTER_SET))
-        return *name;
-    return std::nullopt;
+    return EncodeHintLookup::optional<std::string>(hints_, EncodeHintType::CHARACTER_SET);
 }
 
 void QrCodeEncodingOptions::setCharacterSet(std::optional<std::string> name)
 {
-    if (name)
-        hints_[EncodeHintType::CHARACTER_SET] = std::move(*name);
-    else
-        hints_.erase(EncodeHintType::CHARACTER_SET);
+    EncodeHintLookup::setOptional(hints_, EncodeHintType::CHARACTER_SET, std::move(name));
 }
 
 bool QrCodeEncodingOptions::DisableECI() const
