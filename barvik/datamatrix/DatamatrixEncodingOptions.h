@@ -30,22 +30,6 @@ public:
     void setDefaultEncodation(std::optional<int> encodation);
 
 private:
-    template <typename T>
-    std::optional<T> value(EncodeHintType key) const
-    {
-        if (const T* stored = EncodeHintLookup::getIf<T>(&hints_, key))
-            return *stored;
-        return std::nullopt;
-    }
-    template <typename T>
-    void setValue(EncodeHintType key, std::optional<T> value)
-    {
-        if (value)
-            hints_[key] = *value;
-        else
-            hints_.erase(key);
-    }
-
     EncodeHints hints_;
 };
 
