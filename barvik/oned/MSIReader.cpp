@@ -18,7 +18,20 @@ constexpr int QUIET_ZONE_NARROW_WIDTHS = 5;
 
 std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
+    if (auto result = decodeWithGuardThreshold(rowNumber, row, settings))
+        return result;
+    // Runs only where the reading above found nothing, and always asks for the check digit.
+    const auto span = bitPairScan_.decode(row, decodeRowResult_);
+    if (!span)
+        return std::nullopt;
+    return makeResult(static_cast<float>(span->left), static_cast<float>(span->right), rowNumber, settings);
+}
+
+std::optional<Result> MSIReader::decodeWithGuardThreshold(int rowNumber, const Common::BitArray& row,
+                                                          const DecodeSettings& settings)
+{
     decodeRowResult_.clear();
+    quietZoneClipped_ = false;
     const auto startRange = findStartPattern(row);
     if (!startRange)
         return std::nullopt;
@@ -44,7 +57,9 @@ std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray
     if (decodeRowResult_.size() < 3)
         return std::nullopt;
 
-    if (usingCheckDigit_) {
+    // Where the row edge cut a quiet zone short, the row may be a strip cut out of a larger image
+    // through the symbol: then only a valid check digit shows that the symbol is whole.
+    if (usingCheckDigit_ || quietZoneClipped_) {
         const std::string_view number(decodeRowResult_.data(), decodeRowResult_.size() - 1);
         if (decodeRowResult_.back() - '0' != CalculateChecksumLuhn(number))
             return std::nullopt;
@@ -52,6 +67,11 @@ std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray
 
     const float left = static_cast<float>((*startRange)[0] + (*startRange)[1]) / 2.0f;
     const float right = static_cast<float>(lastStart + nextStart) / 2.0f;
+    return makeResult(left, right, rowNumber, settings);
+}
+
+Result MSIReader::makeResult(float left, float right, int rowNumber, const DecodeSettings& settings) const
+{
     ByteArray rawBytes(decodeRowResult_.begin(), decodeRowResult_.end());
     return Result(decodeRowResult_, std::move(rawBytes), scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::MSI);
 }
@@ -74,8 +94,10 @@ std::optional<PixelRange> MSIReader::findStartPattern(const Common::BitArray& ro
         // White before the guard, clipped at the row start: half the guard's width, and the quiet
         // zone (the guard is a wide and a narrow element, three narrow widths).
         quietZone_ = std::max((x - patternStart) >> 1, QUIET_ZONE_NARROW_WIDTHS * (counters[0] + counters[1]) / 3);
-        return toPattern(counters) == START_ENCODING &&
-               row.isRange(std::max(0, patternStart - quietZone_), patternStart, false);
+        if (toPattern(counters) != START_ENCODING || !row.isRange(std::max(0, patternStart - quietZone_), patternStart, false))
+            return false;
+        quietZoneClipped_ = patternStart < quietZone_;
+        return true;
     });
 }
 
@@ -91,6 +113,7 @@ std::optional<PixelRange> MSIReader::findEndPattern(const Common::BitArray& row,
     const int quietEnd = std::max(x, std::min(row.Size() - 1, x + std::max((x - rowOffset) >> 1, quietZone_)));
     if (!row.isRange(x, quietEnd, false))
         return std::nullopt;
+    quietZoneClipped_ = quietZoneClipped_ || quietEnd < x + std::max((x - rowOffset) >> 1, quietZone_);
     return PixelRange{rowOffset, x};
 }
 

@@ -3,6 +3,7 @@
 // as wide bar + narrow space, between a start guard (wide bar, narrow space) and an end guard
 // (narrow bar, wide space, narrow bar); optionally a modulo-10 (Luhn) check digit.
 
+#include "barvik/oned/MSIBitPairScan.h"
 #include "barvik/oned/OneDReader.h"
 #include "barvik/oned/RunWindow.h"
 
@@ -39,6 +40,9 @@ public:
     static int CalculateChecksumLuhn(std::string_view number);
 
 private:
+    std::optional<Result> decodeWithGuardThreshold(int rowNumber, const Common::BitArray& row,
+                                                   const DecodeSettings& settings);
+    Result makeResult(float left, float right, int rowNumber, const DecodeSettings& settings) const;
     std::optional<PixelRange> findStartPattern(const Common::BitArray& row);
     std::optional<PixelRange> findEndPattern(const Common::BitArray& row, int rowOffset);
     /// Element string of the runs, each classified against averageCounterWidth_.
@@ -53,6 +57,8 @@ private:
     std::array<int, 8> counters_{};
     int averageCounterWidth_ = 0; // scaled by 256
     int quietZone_ = 0;           // pixels of white needed on either side, measured on the start guard
+    bool quietZoneClipped_ = false; // the row edge came before the full quiet zone
+    MSIBitPairScan bitPairScan_;
 };
 
 } // namespace Barvik::OneD
