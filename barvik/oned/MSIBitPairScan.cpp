@@ -22,7 +22,7 @@ constexpr int64_t PAIR_WIDTH_TOLERANCE_PERCENT = 40;
 
 // The share of bar in a pair is 1/3 for a 0 bit and 2/3 for a 1 bit; after the threshold is set
 // between the two groups, each pair must lie this far (in 1/256 of a pair) from it.
-constexpr int64_t MIN_MARGIN = 24;
+constexpr int64_t MIN_MARGIN = 12;
 
 bool withinTolerance(int64_t width, int64_t reference)
 {
@@ -65,15 +65,28 @@ int MSIBitPairScan::collectPairs(const Common::BitArray& row, int position, int 
     int64_t widthSum = pairWidth;
     int64_t widthCount = 1;
     while (position < size && pairs_.size() < MAX_PAIRS) {
-        const int barEnd = row.getNextUnset(position);
-        const int bar = barEnd - position;
-        const int spaceEnd = row.getNextSet(barEnd);
-        const int space = spaceEnd - barEnd;
         const int64_t meanWidth = widthSum / widthCount;
+        // Specks of noise split runs: a third of a module or less of the other colour inside a
+        // bar or a space is taken as part of it (when a module is three pixels or more).
+        const int speck = static_cast<int>(meanWidth / 9);
+        int barEnd = row.getNextUnset(position);
+        int spaceEnd = row.getNextSet(barEnd);
+        if (barEnd - position <= speck && !pairs_.empty() && spaceEnd < size) {
+            pairs_.back().space += spaceEnd - position;
+            position = spaceEnd;
+            continue;
+        }
+        while (spaceEnd - barEnd <= speck && spaceEnd < size) {
+            barEnd = row.getNextUnset(spaceEnd);
+            spaceEnd = row.getNextSet(barEnd);
+        }
+        const int bar = barEnd - position;
+        const int space = spaceEnd - barEnd;
         const int narrow = static_cast<int>(meanWidth / 3);
-        // A narrow bar followed by the quiet zone ends the end guard.
+        // A narrow bar (blur may have widened it to half a pair) followed by the quiet zone ends
+        // the end guard.
         if (spaceEnd >= size || int64_t{space} > 2 * meanWidth) {
-            const bool endGuard = pairs_.size() % 4 == 1 && 2 * int64_t{bar} < meanWidth &&
+            const bool endGuard = pairs_.size() % 4 == 1 && 5 * int64_t{bar} < 3 * meanWidth &&
                                   hasQuietZoneAfter(row, barEnd, QUIET_ZONE_NARROW_WIDTHS * narrow,
                                                     WIDEST_INNER_SPACE * narrow);
             return endGuard ? barEnd : -1;
