@@ -4,6 +4,12 @@
 #include <cstdlib>
 
 namespace Barvik::OneD::Code93Edges {
+namespace {
+
+// Largest deviation of one sum from its width, in tenths of a module.
+constexpr int64_t MAX_DEVIATION = 7;
+
+} // namespace
 
 int decodeByEdges(std::span<const int> runs, std::span<const int> encodings)
 {
@@ -18,14 +24,32 @@ int decodeByEdges(std::span<const int> runs, std::span<const int> encodings)
     std::array<int64_t, 4> measured{};
     for (size_t i = 0; i < 4; ++i)
         measured[i] = (int64_t{runs[i] + runs[i + 1]} * 90 + total / 2) / total;
+    // The nearest character; with one pixel of rounding on small modules a sum may be off by
+    // more than half a module, so a tie between two characters is no reading.
+    int best = -1;
+    int64_t bestDistance = 0;
+    bool tie = false;
     for (size_t c = 0; c < encodings.size(); ++c) {
         const auto widths = edgeWidths(encodings[c]);
+        int64_t distance = 0;
         bool fits = true;
-        for (size_t i = 0; i < 4 && fits; ++i)
-            fits = std::abs(measured[i] - 10 * int64_t{widths[i]}) <= 4;
-        if (fits)
-            return static_cast<int>(c);
+        for (size_t i = 0; i < 4 && fits; ++i) {
+            const int64_t deviation = std::abs(measured[i] - 10 * int64_t{widths[i]});
+            fits = deviation <= MAX_DEVIATION;
+            distance += deviation;
+        }
+        if (!fits)
+            continue;
+        if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(c);
+            bestDistance = distance;
+            tie = false;
+        } else if (distance == bestDistance) {
+            tie = true;
+        }
     }
+    if (best >= 0 && !tie)
+        return best;
     return -1;
 }
 

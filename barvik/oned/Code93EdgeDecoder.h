@@ -24,8 +24,9 @@ constexpr std::array<int, 4> edgeWidths(int pattern)
     return {runs[0] + runs[1], runs[1] + runs[2], runs[2] + runs[3], runs[3] + runs[4]};
 }
 
-/// Index of the character (in the order of `encodings`) whose edge widths the six runs show, or -1.
-/// Each sum, scaled to the nine modules of the character, must lie within 0.4 module of its width.
+/// Index of the character (in the order of `encodings`) whose edge widths are nearest to those the
+/// six runs show, or -1. Each sum, scaled to the nine modules of the character, must lie within
+/// 0.7 module of its width, and the nearest character must be the only one that near.
 int decodeByEdges(std::span<const int> runs, std::span<const int> encodings);
 
 } // namespace Barvik::OneD::Code93Edges

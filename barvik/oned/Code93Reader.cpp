@@ -2,6 +2,7 @@
 
 #include "barvik/oned/Code93EdgeDecoder.h"
 #include "barvik/oned/FullAscii.h"
+#include "barvik/oned/QuietZone.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -32,9 +33,9 @@ std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArr
         const int64_t sum = std::accumulate(counters_.begin(), counters_.end(), int64_t{0});
         if (18 * int64_t{counters_[4]} < 7 * sum)
             return false;
-        if (toPattern(counters_) == ASTERISK_ENCODING)
-            return true;
-        return byEdges && Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) == ASTERISK_INDEX;
+        if (byEdges)
+            return Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) == ASTERISK_INDEX;
+        return toPattern(counters_) == ASTERISK_ENCODING;
     });
 }
 
@@ -109,8 +110,9 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
 {
     // The first start character of the row is the reading; when nothing reads from it (it was
     // text or clutter in front of the symbol), the ones after it are tried. Then, for small and
-    // blurred symbols whose single runs round wrongly, all of it again with characters that do
-    // not read by their runs read by their edge-to-edge widths; the check characters guard both.
+    // blurred symbols whose single runs round wrongly, all of it again reading characters by their
+    // edge-to-edge widths (by their runs where those fit no character); the check characters
+    // guard both.
     for (const bool byEdges : {false, true}) {
         int offset = 0;
         for (int tries = 0; tries < MAX_START_TRIES && offset < row.Size(); ++tries) {
@@ -138,12 +140,15 @@ std::optional<Result> Code93Reader::decodeFrom(const PixelRange& start, int rowN
     do {
         if (!recordPattern(row, nextStart, counters_))
             return std::nullopt;
-        const int pattern = toPattern(counters_);
-        if (pattern < 0 || !patternToChar(pattern, decodedChar)) {
-            const int index = byEdges ? Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) : -1;
-            if (index < 0)
-                return std::nullopt;
+        // The second pass trusts the edge-to-edge widths first: spread bars can round to another
+        // valid character.
+        const int index = byEdges ? Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) : -1;
+        if (index >= 0) {
             decodedChar = ALPHABET_STRING[static_cast<size_t>(index)];
+        } else {
+            const int pattern = toPattern(counters_);
+            if (pattern < 0 || !patternToChar(pattern, decodedChar))
+                return std::nullopt;
         }
         decodeRowResult_.push_back(decodedChar);
         lastStart = nextStart;
@@ -155,6 +160,14 @@ std::optional<Result> Code93Reader::decodeFrom(const PixelRange& start, int rowN
     // The stop character is followed by a termination bar.
     if (nextStart == end || !row.get(nextStart))
         return std::nullopt;
+    // The looser second pass also wants white on both sides, five modules (cluttered labels are
+    // often trimmed closer than the ten the standard asks for), as noise in other symbols has not.
+    if (byEdges) {
+        const int quiet = EDGE_PASS_QUIET_ZONE * (start[1] - start[0]) / 9;
+        const int terminationEnd = row.getNextUnset(nextStart);
+        if (!hasQuietZoneBefore(row, start[0], quiet, quiet) || !hasQuietZoneAfter(row, terminationEnd, quiet, quiet))
+            return std::nullopt;
+    }
 
     if (decodeRowResult_.size() < 2)
         return std::nullopt;

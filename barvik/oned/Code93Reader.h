@@ -51,6 +51,8 @@ private:
                                      const DecodeSettings& settings, bool byEdges);
     /// Start characters tried per row; bounds the cost of rows full of text or clutter.
     static constexpr int MAX_START_TRIES = 8;
+    /// Quiet zone in modules the edge-to-edge pass asks for on either side.
+    static constexpr int EDGE_PASS_QUIET_ZONE = 5;
     static bool patternToChar(int pattern, char& c);
     static bool checkOneChecksum(std::string_view result, int checkPosition, int weightMax);
 

@@ -41,7 +41,7 @@ std::optional<MSIBitPairScan::Span> MSIBitPairScan::decode(const Common::BitArra
         const auto start = findRunWindow(row, offset, false, guard, [&](int patternStart, int) {
             const int pairWidth = guard[0] + guard[1];
             const int narrow = pairWidth / 3;
-            return guard[0] > guard[1] && guard[0] <= 5 * guard[1] && narrow > 0 &&
+            return guard[0] > guard[1] && guard[0] <= 10 * guard[1] && narrow > 0 &&
                    hasQuietZoneBefore(row, patternStart, QUIET_ZONE_NARROW_WIDTHS * narrow,
                                       WIDEST_INNER_SPACE * narrow);
         });

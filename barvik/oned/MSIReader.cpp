@@ -1,5 +1,7 @@
 #include "barvik/oned/MSIReader.h"
 
+#include "barvik/oned/QuietZone.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -31,7 +33,6 @@ std::optional<Result> MSIReader::decodeWithGuardThreshold(int rowNumber, const C
                                                           const DecodeSettings& settings)
 {
     decodeRowResult_.clear();
-    quietZoneClipped_ = false;
     const auto startRange = findStartPattern(row);
     if (!startRange)
         return std::nullopt;
@@ -57,9 +58,7 @@ std::optional<Result> MSIReader::decodeWithGuardThreshold(int rowNumber, const C
     if (decodeRowResult_.size() < 3)
         return std::nullopt;
 
-    // Where the row edge cut a quiet zone short, the row may be a strip cut out of a larger image
-    // through the symbol: then only a valid check digit shows that the symbol is whole.
-    if (usingCheckDigit_ || quietZoneClipped_) {
+    if (usingCheckDigit_) {
         const std::string_view number(decodeRowResult_.data(), decodeRowResult_.size() - 1);
         if (decodeRowResult_.back() - '0' != CalculateChecksumLuhn(number))
             return std::nullopt;
@@ -94,10 +93,10 @@ std::optional<PixelRange> MSIReader::findStartPattern(const Common::BitArray& ro
         // White before the guard, clipped at the row start: half the guard's width, and the quiet
         // zone (the guard is a wide and a narrow element, three narrow widths).
         quietZone_ = std::max((x - patternStart) >> 1, QUIET_ZONE_NARROW_WIDTHS * (counters[0] + counters[1]) / 3);
-        if (toPattern(counters) != START_ENCODING || !row.isRange(std::max(0, patternStart - quietZone_), patternStart, false))
-            return false;
-        quietZoneClipped_ = patternStart < quietZone_;
-        return true;
+        // Near the row start, see QuietZone.h; no space inside a symbol is wider than three narrow
+        // widths (two, widened by blur), the width of the guard.
+        return toPattern(counters) == START_ENCODING &&
+               hasQuietZoneBefore(row, patternStart, quietZone_, counters[0] + counters[1]);
     });
 }
 
@@ -108,12 +107,11 @@ std::optional<PixelRange> MSIReader::findEndPattern(const Common::BitArray& row,
         toPattern(counters) != END_ENCODING)
         return std::nullopt;
     const int x = rowOffset + std::accumulate(counters.begin(), counters.end(), 0);
-    // White after the guard for half its width and the quiet zone; a guard ending at (or next
-    // to) the row end has the edge as its quiet zone.
-    const int quietEnd = std::max(x, std::min(row.Size() - 1, x + std::max((x - rowOffset) >> 1, quietZone_)));
-    if (!row.isRange(x, quietEnd, false))
+    // White after the guard for half its width and the quiet zone; near the row end, see QuietZone.h
+    // (the guard is four narrow widths, the widest inner space three).
+    const int quiet = std::max((x - rowOffset) >> 1, quietZone_);
+    if (!hasQuietZoneAfter(row, x, quiet, 3 * (x - rowOffset) / 4))
         return std::nullopt;
-    quietZoneClipped_ = quietZoneClipped_ || quietEnd < x + std::max((x - rowOffset) >> 1, quietZone_);
     return PixelRange{rowOffset, x};
 }
 

@@ -57,7 +57,6 @@ private:
     std::array<int, 8> counters_{};
     int averageCounterWidth_ = 0; // scaled by 256
     int quietZone_ = 0;           // pixels of white needed on either side, measured on the start guard
-    bool quietZoneClipped_ = false; // the row edge came before the full quiet zone
     MSIBitPairScan bitPairScan_;
 };
 
