@@ -11,19 +11,43 @@ constexpr int64_t MAX_DEVIATION = 7;
 
 } // namespace
 
-int decodeByEdges(std::span<const int> runs, std::span<const int> encodings)
+namespace {
+
+// The four edge-to-edge sums in tenths of a module (nine modules a character); false when the runs
+// are not six or measure nothing.
+bool measure(std::span<const int> runs, std::array<int64_t, 4>& measured)
 {
     if (runs.size() != 6)
-        return -1;
+        return false;
     int64_t total = 0;
     for (const int run : runs)
         total += run;
     if (total <= 0)
-        return -1;
-    // Sums in tenths of a module.
-    std::array<int64_t, 4> measured{};
+        return false;
     for (size_t i = 0; i < 4; ++i)
         measured[i] = (int64_t{runs[i] + runs[i + 1]} * 90 + total / 2) / total;
+    return true;
+}
+
+} // namespace
+
+bool nearEdges(std::span<const int> runs, int encoding)
+{
+    std::array<int64_t, 4> measured{};
+    if (!measure(runs, measured))
+        return false;
+    const auto widths = edgeWidths(encoding);
+    for (size_t i = 0; i < 4; ++i)
+        if (std::abs(measured[i] - 10 * int64_t{widths[i]}) > MAX_DEVIATION)
+            return false;
+    return true;
+}
+
+int decodeByEdges(std::span<const int> runs, std::span<const int> encodings)
+{
+    std::array<int64_t, 4> measured{};
+    if (!measure(runs, measured))
+        return -1;
     // The nearest character; with one pixel of rounding on small modules a sum may be off by
     // more than half a module, so a tie between two characters is no reading.
     int best = -1;

@@ -29,4 +29,8 @@ constexpr std::array<int, 4> edgeWidths(int pattern)
 /// 0.7 module of its width, and the nearest character must be the only one that near.
 int decodeByEdges(std::span<const int> runs, std::span<const int> encodings);
 
+/// Whether the six runs' edge-to-edge widths lie within 0.7 module of those of `encoding`; a quick
+/// test before decodeByEdges.
+bool nearEdges(std::span<const int> runs, int encoding);
+
 } // namespace Barvik::OneD::Code93Edges

@@ -27,16 +27,27 @@ static_assert(edgeWidthsAreDistinct());
 
 std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row, int rowOffset, bool byEdges)
 {
-    return findRunWindow(row, rowOffset, false, counters_, [&](int, int) {
+    return findRunWindow(row, rowOffset, false, counters_, [&](int patternStart, int patternEnd) {
         // Most windows fail here: the asterisk's fifth run is 4 of its 9 modules, so after the
         // rounding of toPattern it holds at least 3.5 / 9 of the width.
         const int64_t sum = std::accumulate(counters_.begin(), counters_.end(), int64_t{0});
         if (18 * int64_t{counters_[4]} < 7 * sum)
             return false;
-        if (byEdges)
-            return Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) == ASTERISK_INDEX;
+        if (byEdges) {
+            const int quiet = edgePassQuietZone(patternStart, patternEnd);
+            return Code93Edges::nearEdges(counters_, ASTERISK_ENCODING) &&
+                   hasQuietZoneBefore(row, patternStart, quiet, quiet) &&
+                   Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) == ASTERISK_INDEX;
+        }
         return toPattern(counters_) == ASTERISK_ENCODING;
     });
+}
+
+int Code93Reader::edgePassQuietZone(int asteriskStart, int asteriskEnd)
+{
+    // Five modules: cluttered labels are often trimmed closer than the ten the standard asks for,
+    // and noise inside other symbols has not even that.
+    return EDGE_PASS_QUIET_ZONE * (asteriskEnd - asteriskStart) / 9;
 }
 
 int Code93Reader::toPattern(std::span<const int> counters)
@@ -160,12 +171,10 @@ std::optional<Result> Code93Reader::decodeFrom(const PixelRange& start, int rowN
     // The stop character is followed by a termination bar.
     if (nextStart == end || !row.get(nextStart))
         return std::nullopt;
-    // The looser second pass also wants white on both sides, five modules (cluttered labels are
-    // often trimmed closer than the ten the standard asks for), as noise in other symbols has not.
+    // The looser second pass also wants white on both sides (see edgePassQuietZone).
     if (byEdges) {
-        const int quiet = EDGE_PASS_QUIET_ZONE * (start[1] - start[0]) / 9;
-        const int terminationEnd = row.getNextUnset(nextStart);
-        if (!hasQuietZoneBefore(row, start[0], quiet, quiet) || !hasQuietZoneAfter(row, terminationEnd, quiet, quiet))
+        const int quiet = edgePassQuietZone(start[0], start[1]);
+        if (!hasQuietZoneAfter(row, row.getNextUnset(nextStart), quiet, quiet))
             return std::nullopt;
     }
 

@@ -53,6 +53,8 @@ private:
     static constexpr int MAX_START_TRIES = 8;
     /// Quiet zone in modules the edge-to-edge pass asks for on either side.
     static constexpr int EDGE_PASS_QUIET_ZONE = 5;
+    /// That quiet zone in pixels, for a start character between the two positions.
+    static int edgePassQuietZone(int asteriskStart, int asteriskEnd);
     static bool patternToChar(int pattern, char& c);
     static bool checkOneChecksum(std::string_view result, int checkPosition, int weightMax);
 
