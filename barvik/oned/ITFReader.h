@@ -1,7 +1,9 @@
 #pragma once
 // Interleaved 2 of 5: pairs of digits, the bars carrying the first digit of a pair and the spaces
 // the second, between a start guard of four narrow elements and an end guard of narrow bar,
-// narrow space, wide bar. Both guards need a quiet zone of ten narrow widths (or the row edge).
+// narrow space, wide bar. Both guards need a quiet zone of ten narrow widths (near the row edge, see
+// QuietZone.h). Where that finds nothing, the row is read forwards from every start guard in turn,
+// with quiet zones of six narrow widths.
 
 #include "barvik/oned/OneDReader.h"
 #include "barvik/oned/RunWindow.h"

@@ -33,7 +33,9 @@ public:
     using OneDReader::decode;
     using OneDReader::decodeRow;
     /// One MSI symbol of at least three digits; with a check digit, the last digit must be the
-    /// Luhn digit of the others (and stays in the text). Hint: NEED_RESULT_POINT_CALLBACK.
+    /// Luhn digit of the others (and stays in the text). Where the guard-measured threshold reads
+    /// nothing, the row is read bit pair by bit pair (MSIBitPairScan), which always asks for the
+    /// check digit. Hint: NEED_RESULT_POINT_CALLBACK.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
     /// The Luhn check digit (0-9) of a string of digits.
