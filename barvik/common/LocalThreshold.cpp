@@ -8,6 +8,14 @@
 
 namespace Barvik::Common {
 
+namespace {
+
+// Greys this much below the window mean count as dark: smooth shading and flat areas stay light
+// instead of turning into blobs, while the faintest symbols worth reading differ by far more.
+constexpr float MIN_DEPTH = 3.0f;
+
+} // namespace
+
 BitMatrix thresholdLocally(const LuminanceSource& source, int scale, int radius)
 {
     if (scale != 1 && scale != 2)
@@ -46,7 +54,7 @@ BitMatrix thresholdLocally(const LuminanceSource& source, int scale, int radius)
     if (scale == 1) {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)
-                if (grey(x, y) < windowMean(x, y))
+                if (grey(x, y) < windowMean(x, y) - MIN_DEPTH)
                     result.set(x, y);
         return result;
     }
@@ -64,7 +72,7 @@ BitMatrix thresholdLocally(const LuminanceSource& source, int scale, int radius)
             const float wx = outX % 2 == 0 ? 0.75f : 0.25f;
             const float value = (1.0f - wy) * ((1.0f - wx) * grey(x0, y0) + wx * grey(x1, y0)) +
                                 wy * ((1.0f - wx) * grey(x0, y1) + wx * grey(x1, y1));
-            if (value < windowMean(outX / 2, outY / 2))
+            if (value < windowMean(outX / 2, outY / 2) - MIN_DEPTH)
                 result.set(outX, outY);
         }
     }

@@ -9,7 +9,7 @@
 namespace Barvik::Common {
 
 /// The image `scale` (1 or 2) times enlarged, a pixel dark where it is darker than the mean of
-/// the source pixels within `radius` of it (a square window). Throws ArgumentException for
+/// the source pixels within `radius` of it (a square window) by a few grey levels. Throws ArgumentException for
 /// another scale or a radius below 1.
 BitMatrix thresholdLocally(const LuminanceSource& source, int scale, int radius);
 

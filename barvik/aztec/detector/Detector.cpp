@@ -94,19 +94,48 @@ std::optional<AztecDetectorResult> Detector::detectFromCorners(Corners corners, 
     return sampleSymbol(bullsEyeCorners_);
 }
 
-std::optional<AztecDetectorResult> Detector::resampleFromOutline() const
+std::optional<AztecDetectorResult> Detector::resampleFromOutline()
 {
     const int dimension = getDimension();
     const float size = static_cast<float>(dimension);
     const float low = size / 2.0f - static_cast<float>(nbCenterLayers_);
     const float high = size / 2.0f + static_cast<float>(nbCenterLayers_);
     const auto corner = [&](int i) -> const ResultPoint& { return bullsEyeCorners_[static_cast<size_t>((shift_ + i) % 4)]; };
-    const Common::PerspectiveTransform estimate = Common::PerspectiveTransform::quadrilateralToQuadrilateral(
+    Common::PerspectiveTransform estimate = Common::PerspectiveTransform::quadrilateralToQuadrilateral(
         low, low, high, low, high, high, low, high, corner(0).X(), corner(0).Y(), corner(1).X(), corner(1).Y(),
         corner(2).X(), corner(2).Y(), corner(3).X(), corner(3).Y());
-    const std::optional<std::array<ResultPoint, 4>> outline = fitSymbolOutline(*image_, estimate, dimension);
+    // Twice: the first outline may still be a module off where the estimate was far off.
+    std::optional<std::array<ResultPoint, 4>> outline;
+    for (int round = 0; round < 2; ++round) {
+        std::optional<std::array<ResultPoint, 4>> refined = fitSymbolOutline(*image_, estimate, dimension);
+        if (!refined)
+            break;
+        outline = refined;
+        const std::array<ResultPoint, 4>& o = *outline;
+        estimate = Common::PerspectiveTransform::quadrilateralToQuadrilateral(
+            0.0f, 0.0f, size, 0.0f, size, size, 0.0f, size, o[0].X(), o[0].Y(), o[1].X(), o[1].Y(), o[2].X(), o[2].Y(),
+            o[3].X(), o[3].Y());
+    }
     if (!outline)
         return std::nullopt;
+
+    // The mode message read again where the outline puts it; kept only for the same symbol size.
+    std::array<float, 8> ring{low, low, high, low, high, high, low, high};
+    estimate.transformPoints(ring);
+    Corners corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[(static_cast<size_t>(shift_) + i) % 4] = ResultPoint(ring[2 * i], ring[2 * i + 1]);
+    const bool compact = compact_;
+    const int layers = nbLayers_;
+    const int dataBlocks = nbDataBlocks_;
+    const int shift = shift_;
+    if (!extractParameters(corners) || nbLayers_ != layers || shift_ != shift) {
+        nbLayers_ = layers;
+        nbDataBlocks_ = dataBlocks;
+        shift_ = shift;
+    }
+    compact_ = compact;
+
     const std::array<ResultPoint, 4>& o = *outline;
     std::optional<Common::BitMatrix> bits = Common::GridSampler::Instance().sampleGrid(
         *image_, dimension, dimension, 0.0f, 0.0f, size, 0.0f, size, size, 0.0f, size, o[0].X(), o[0].Y(), o[1].X(),

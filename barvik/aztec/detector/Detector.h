@@ -52,8 +52,8 @@ public:
     std::optional<AztecDetectorResult> detectQuad(Point center, float moduleSize, bool isMirror);
 
     /// The symbol of the last successful detection sampled again between its outer edges (see
-    /// fitSymbolOutline) instead of from the bull's-eye alone.
-    std::optional<AztecDetectorResult> resampleFromOutline() const;
+    /// fitSymbolOutline) instead of from the bull's-eye alone, its mode message read again there.
+    std::optional<AztecDetectorResult> resampleFromOutline();
 
     /// The symbol of the last successful detection sampled again with its bull's-eye scaled by
     /// `scale` and turned by `angle` (radians) about its centre, for when the ring edges were

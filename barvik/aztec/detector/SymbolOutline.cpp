@@ -8,14 +8,14 @@ namespace {
 
 // Depths in modules, positive outside the estimated edge.
 constexpr float STEP = 0.125f;
-constexpr float START_DEPTH = -3.0f;
-constexpr float END_DEPTH = 3.5f;
+constexpr float START_DEPTH = -4.5f;
+constexpr float END_DEPTH = 4.5f;
 // A light run this long ends the symbol: longer than the light runs near its edge mostly are,
 // shorter than the quiet zone.
 constexpr float QUIET_RUN = 1.6f;
 // Lines searched: depth at both ends of the side, within the sampled range.
-constexpr float SEARCH_FROM = -2.5f;
-constexpr float SEARCH_TO = 3.0f;
+constexpr float SEARCH_FROM = -4.0f;
+constexpr float SEARCH_TO = 3.5f;
 constexpr float SEARCH_STEP = 0.125f;
 constexpr float INLIER_DISTANCE = 0.4f;
 constexpr float OUTSIDE_DISTANCE = 0.6f;
@@ -49,15 +49,14 @@ std::optional<float> outerEdge(const Common::BitMatrix& image, const Common::Per
         transform.transformPoints(point);
         if (!(point[0] >= 0.0f && point[1] >= 0.0f && point[0] < static_cast<float>(image.Width()) &&
               point[1] < static_cast<float>(image.Height())))
-            break;
+            return std::nullopt;
         if (image.get(static_cast<int>(point[0]), static_cast<int>(point[1])))
             lastDark = depth;
         else if (lastDark && depth - *lastDark > QUIET_RUN)
-            break;
+            return *lastDark + STEP / 2.0f;
     }
-    if (!lastDark)
-        return std::nullopt;
-    return *lastDark + STEP / 2.0f;
+    // No quiet zone within reach: a dark surrounding, not an edge.
+    return std::nullopt;
 }
 
 // A side's edge as depths at its start and end.
