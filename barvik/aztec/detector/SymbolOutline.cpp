@@ -47,10 +47,10 @@ std::optional<float> outerEdge(const Common::BitMatrix& image, const Common::Per
         float point[2];
         sidePoint(side, dimension, along, depth, point[0], point[1]);
         transform.transformPoints(point);
-        if (!(point[0] >= 0.0f && point[1] >= 0.0f && point[0] < static_cast<float>(image.Width()) &&
-              point[1] < static_cast<float>(image.Height())))
-            return std::nullopt;
-        if (image.get(static_cast<int>(point[0]), static_cast<int>(point[1])))
+        // Beyond the image border counts as light: a symbol may reach close to it.
+        const bool inside = point[0] >= 0.0f && point[1] >= 0.0f && point[0] < static_cast<float>(image.Width()) &&
+                            point[1] < static_cast<float>(image.Height());
+        if (inside && image.get(static_cast<int>(point[0]), static_cast<int>(point[1])))
             lastDark = depth;
         else if (lastDark && depth - *lastDark > QUIET_RUN)
             return *lastDark + STEP / 2.0f;
