@@ -73,22 +73,36 @@ std::optional<Reading> readMatrix(const Common::BitMatrix& matrix, bool tryHarde
     if (reading)
         return reading;
     // The bull's-eye nearest the centre was not a readable symbol: try the others.
-    for (const Internal::BullsEyeCandidate& candidate :
-         Internal::findBullsEyeCenters(matrix, tryHarder ? 1 : 3, MAX_CANDIDATES)) {
+    const auto readAt = [&](const Internal::BullsEyeCandidate& candidate) {
         // Rings tested half a module inside their corners, whatever the module size.
         const int inset = std::max(1, static_cast<int>(candidate.moduleSize / 2.0f));
-        reading = detectAndDecode(
+        std::optional<Reading> found = detectAndDecode(
             detector, true, [&](bool isMirror) { return detector.detectAt(candidate.center, isMirror, inset); });
         // The bull's-eye measured from its ring edges, as a square and then as a quadrilateral.
-        if (!reading)
-            reading = detectAndDecode(detector, true, [&](bool isMirror) {
+        if (!found)
+            found = detectAndDecode(detector, true, [&](bool isMirror) {
                 return detector.detectFitted(candidate.center, candidate.moduleSize, isMirror);
             });
-        if (!reading)
-            reading = detectAndDecode(detector, true, [&](bool isMirror) {
+        if (!found)
+            found = detectAndDecode(detector, true, [&](bool isMirror) {
                 return detector.detectQuad(candidate.center, candidate.moduleSize, isMirror);
             });
-        if (reading)
+        return found;
+    };
+    const int rowStep = tryHarder ? 1 : 3;
+    const std::vector<Internal::BullsEyeCandidate> candidates =
+        Internal::findBullsEyeCenters(matrix, rowStep, MAX_CANDIDATES);
+    for (const Internal::BullsEyeCandidate& candidate : candidates) {
+        if ((reading = readAt(candidate)))
+            return reading;
+    }
+    // Bull's-eyes whose centre module blur has thinned, where the pattern was not found as it is.
+    for (const Internal::BullsEyeCandidate& candidate :
+         Internal::findBullsEyeCenters(matrix, rowStep, MAX_CANDIDATES, true)) {
+        const bool tried = std::any_of(candidates.begin(), candidates.end(), [&](const Internal::BullsEyeCandidate& c) {
+            return c.center.X == candidate.center.X && c.center.Y == candidate.center.Y;
+        });
+        if (!tried && (reading = readAt(candidate)))
             return reading;
     }
     return std::nullopt;
