@@ -97,6 +97,8 @@ std::optional<Reading> readMatrix(const Common::BitMatrix& matrix, bool tryHarde
             return reading;
     }
     // Bull's-eyes whose centre module blur has thinned, where the pattern was not found as it is.
+    if (!tryHarder)
+        return std::nullopt;
     for (const Internal::BullsEyeCandidate& candidate :
          Internal::findBullsEyeCenters(matrix, rowStep, MAX_CANDIDATES, true)) {
         const bool tried = std::any_of(candidates.begin(), candidates.end(), [&](const Internal::BullsEyeCandidate& c) {
