@@ -87,6 +87,20 @@ private:
     std::vector<uint32_t> words_;
 };
 
+// The two source pixels either side of output pixel `out` of the enlarged grid (at source
+// position out / 2 - 0.25), within 0 ... size - 1, and the second one's weight in quarters.
+struct Neighbours {
+    int first;
+    int second;
+    int64_t secondWeight;
+};
+
+Neighbours neighbours(int out, int size)
+{
+    const int before = out % 2 == 0 ? out / 2 - 1 : out / 2;
+    return {std::clamp(before, 0, size - 1), std::clamp(before + 1, 0, size - 1), out % 2 == 0 ? 3 : 1};
+}
+
 void checkRadius(int radius)
 {
     if (radius < 1)
@@ -127,18 +141,13 @@ BitMatrix thresholdLocallyEnlarged(const LuminanceSource& source, int radius)
     const auto grey = [&](int x, int y) {
         return static_cast<int64_t>(greys[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
     };
-    // Each output pixel i lies at source position i / 2 - 0.25: a quarter of the way from the
-    // nearer source pixel (i / 2 for odd i, i / 2 - 1 ... i / 2 weighted 1:3 for even i).
     const std::vector<std::pair<size_t, size_t>> columns = sums.windowColumns(radius);
     Bits result(2 * width, 2 * height);
     std::vector<int64_t> thresholds(static_cast<size_t>(width));
     std::vector<int64_t> counts(static_cast<size_t>(width));
     for (int outY = 0; outY < 2 * height; ++outY) {
         const int sourceY = outY / 2;
-        const int below = outY % 2 == 0 ? sourceY - 1 : sourceY;
-        const int y0 = std::clamp(below, 0, height - 1);
-        const int y1 = std::clamp(below + 1, 0, height - 1);
-        const int64_t weightY1 = outY % 2 == 0 ? 3 : 1; // in quarters
+        const auto [y0, y1, weightY1] = neighbours(outY, height);
         if (outY % 2 == 0) {
             // 16 times (window mean less the margin) times the window's pixel count, per source column.
             for (int x = 0; x < width; ++x) {
@@ -149,10 +158,7 @@ BitMatrix thresholdLocallyEnlarged(const LuminanceSource& source, int radius)
         }
         for (int outX = 0; outX < 2 * width; ++outX) {
             const int sourceX = outX / 2;
-            const int before = outX % 2 == 0 ? sourceX - 1 : sourceX;
-            const int x0 = std::clamp(before, 0, width - 1);
-            const int x1 = std::clamp(before + 1, 0, width - 1);
-            const int64_t weightX1 = outX % 2 == 0 ? 3 : 1;
+            const auto [x0, x1, weightX1] = neighbours(outX, width);
             // 16 times the bilinear grey.
             const int64_t value = (4 - weightY1) * ((4 - weightX1) * grey(x0, y0) + weightX1 * grey(x1, y0)) +
                                   weightY1 * ((4 - weightX1) * grey(x0, y1) + weightX1 * grey(x1, y1));

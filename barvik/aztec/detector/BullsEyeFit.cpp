@@ -193,19 +193,36 @@ std::optional<Vec> intersect(const Line& a, const Line& b)
     return Vec{a.point.x + t * a.direction.x, a.point.y + t * a.direction.y};
 }
 
+// The ring edge points about the pixel centre of `center` and the turn of the square they best
+// fit; nullopt when too few rays found an edge.
+struct RingEdges {
+    float originX;
+    float originY;
+    std::vector<Vec> points;
+    Turn turn;
+};
+
+std::optional<RingEdges> measureRingEdges(const Common::BitMatrix& image, Detector::Point center, float moduleSize)
+{
+    if (!(moduleSize >= 1.0f))
+        return std::nullopt;
+    RingEdges edges{static_cast<float>(center.X) + 0.5f, static_cast<float>(center.Y) + 0.5f, {}, {}};
+    edges.points = edgePoints(image, edges.originX, edges.originY, moduleSize);
+    if (edges.points.size() < RAYS / 2)
+        return std::nullopt;
+    edges.turn = bestTurn(edges.points);
+    return edges;
+}
+
 } // namespace
 
 std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& image, Detector::Point center,
                                                       float moduleSize, int modulesOut)
 {
-    if (!(moduleSize >= 1.0f))
+    const std::optional<RingEdges> edges = measureRingEdges(image, center, moduleSize);
+    if (!edges)
         return std::nullopt;
-    const float originX = static_cast<float>(center.X) + 0.5f;
-    const float originY = static_cast<float>(center.Y) + 0.5f;
-    const std::vector<Vec> points = edgePoints(image, originX, originY, moduleSize);
-    if (points.size() < RAYS / 2)
-        return std::nullopt;
-    const Turn turn = bestTurn(points);
+    const auto& [originX, originY, points, turn] = *edges;
     const float bestAngle = turn.angle;
     const float meanNorm = turn.meanNorm;
 
@@ -252,14 +269,10 @@ std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& i
 std::optional<Common::PerspectiveTransform> fitBullsEyeQuad(const Common::BitMatrix& image, Detector::Point center,
                                                             float moduleSize)
 {
-    if (!(moduleSize >= 1.0f))
+    const std::optional<RingEdges> edges = measureRingEdges(image, center, moduleSize);
+    if (!edges)
         return std::nullopt;
-    const float originX = static_cast<float>(center.X) + 0.5f;
-    const float originY = static_cast<float>(center.Y) + 0.5f;
-    const std::vector<Vec> points = edgePoints(image, originX, originY, moduleSize);
-    if (points.size() < RAYS / 2)
-        return std::nullopt;
-    const Turn turn = bestTurn(points);
+    const auto& [originX, originY, points, turn] = *edges;
 
     // Seen at an angle, near sides look longer and lie further out than far ones: the tolerance
     // around the mean is wider than for the square fit, and each side gets its own line.
