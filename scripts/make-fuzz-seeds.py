@@ -37,9 +37,9 @@ def zint_rows(symbology, data, *options):
     return rows
 
 
-def filled(encode, text):
+def filled(encode, text, repeat=40):
     """encode() of the text repeated to fill much of a symbol of fixed size."""
-    data = text * 40
+    data = text * repeat
     while True:
         try:
             return encode(data)
@@ -49,8 +49,8 @@ def filled(encode, text):
             data = data[:len(data) * 2 // 3]
 
 
-def zint_filled(symbology, text, *options):
-    return filled(lambda data: zint_rows(symbology, data, *options), text)
+def zint_filled(symbology, text, *options, repeat=40):
+    return filled(lambda data: zint_rows(symbology, data, *options), text, repeat)
 
 
 def zint_image(symbology, data, *options):
@@ -324,7 +324,9 @@ def aztec_seeds(seeds):
         layers = vers if compact else vers - 4
         side = aztec_side(compact, layers)
         text = text_for(vers) + ('' if vers < 20 else '\u00e9')
-        grid = zint_filled(92, text, f'--vers={vers}', *(['--eci=26'] if vers % 7 == 0 else []))
+        # Filled compact symbols can come out with more data words than their mode message holds.
+        grid = zint_filled(92, text, f'--vers={vers}', *(['--eci=26'] if vers % 7 == 0 else []),
+                           repeat=2 if compact else 40)
         grid = [row[:side] for row in grid[:side]]
         found_layers, words = aztec_mode_message(grid, compact)
         assert found_layers == layers, (vers, found_layers, layers)
