@@ -92,7 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!result || !result->Text())
         fail("the written symbol does not decode", text.size());
-    if (*result->Text() != text)
+    // Without its ECI designator a text in another character set reads as code page 437 bytes.
+    const bool designated = charset == nullptr || (data[0] & 0x20) == 0;
+    if (designated && *result->Text() != text)
         fail("the text read back differs", text.size());
     return 0;
 }

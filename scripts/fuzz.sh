@@ -74,7 +74,9 @@ run_one() {
   local seeds=()
   [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
   # The grown corpus comes first: libFuzzer adds new inputs to the first directory only.
+  # CPU seconds besides libFuzzer's wall-clock rate: on a shared machine only they compare.
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    /usr/bin/time -f '%U %S' -o "$CACHE/logs/$name.cpu" \
     "$BUILD/fuzz/$target" "${args[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || true
 
   # Keep each finding, minimised, as a replay input.
@@ -94,8 +96,9 @@ export BUILD CACHE SECONDS_EACH
 
 printf '%s\n' "${TARGETS[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
 
-# One line per target from libFuzzer's closing statistics.
-printf '%-24s %12s %10s %8s %8s %8s %s\n' target executions exec/s cov ft corpus findings
+# One line per target from libFuzzer's closing statistics; exec/cpu-s is executions per CPU second.
+printf '%-22s %11s %8s %11s %7s %7s %7s %7s %s\n' target executions exec/s exec/cpu-s cpu-s cov ft corpus findings
+total=0
 for name in "${TARGETS[@]}"; do
   log=$CACHE/logs/$name.log
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
@@ -103,8 +106,12 @@ for name in "${TARGETS[@]}"; do
   last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  cpu=$(awk 'NR == 1 { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
+  total=$((total + ${cpu:-0}))
+  perCpu=$(awk -v e="${execs:-0}" -v c="${cpu:-0}" 'BEGIN { print (c > 0 ? int(e / c) : "?") }')
   files=$(find "$CACHE/$name" -type f | wc -l)
-  findings=$(grep -cE '^==[0-9]+==ERROR|^SUMMARY: |runtime error:|deadly signal' "$log" || true)
-  printf '%-24s %12s %10s %8s %8s %8s %s\n' "$name" "${execs:-?}" "${rate:-?}" "${cov:-?}" "${ft:-?}" "$files" \
-    "$findings"
+  findings=$(find "fuzz/regressions/$name" -type f -newer "$log" 2>/dev/null | wc -l)
+  printf '%-22s %11s %8s %11s %7s %7s %7s %7s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$perCpu" "${cpu:-?}" \
+    "${cov:-?}" "${ft:-?}" "$files" "$findings"
 done
+echo "CPU time fuzzed: $((total / 60)) min"
