@@ -106,11 +106,12 @@ for name in "${TARGETS[@]}"; do
   last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
   ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
-  cpu=$(awk 'NR == 1 { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
+  # The last line: a failing run's status line comes first.
+  cpu=$(awk 'END { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
   total=$((total + ${cpu:-0}))
   perCpu=$(awk -v e="${execs:-0}" -v c="${cpu:-0}" 'BEGIN { print (c > 0 ? int(e / c) : "?") }')
   files=$(find "$CACHE/$name" -type f | wc -l)
-  findings=$(find "fuzz/regressions/$name" -type f -newer "$log" 2>/dev/null | wc -l)
+  findings=$( (find "fuzz/regressions/$name" -type f -newer "$log" 2>/dev/null || true) | wc -l)
   printf '%-22s %11s %8s %11s %7s %7s %7s %7s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$perCpu" "${cpu:-?}" \
     "${cov:-?}" "${ft:-?}" "$files" "$findings"
 done
