@@ -1,0 +1,66 @@
+#include "barvik/datamatrix/detector/FinderEdgeDetector.h"
+
+#include "barvik/common/GridSampler.h"
+#include "barvik/datamatrix/decoder/Version.h"
+#include "barvik/datamatrix/detector/DarkComponents.h"
+#include "barvik/datamatrix/detector/FinderEdges.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace Barvik::Datamatrix::Internal {
+
+namespace {
+
+// The smallest symbol (10 modules of at least 1.5 pixels) spans this many pixels.
+constexpr int MIN_SYMBOL_PIXELS = 14;
+// Blur and noise miscount the clock edges by a module or two.
+constexpr int COUNT_TOLERANCE = 2;
+
+std::optional<Common::DetectorResult> sample(const Common::BitMatrix& image, const SymbolOutline& outline,
+                                             int columns, int rows)
+{
+    const float dx = static_cast<float>(columns);
+    const float dy = static_cast<float>(rows);
+    auto bits = Common::GridSampler::Instance().sampleGrid(
+        image, columns, rows, 0.0f, 0.0f, dx, 0.0f, dx, dy, 0.0f, dy, outline.topLeft.X(), outline.topLeft.Y(),
+        outline.topRight.X(), outline.topRight.Y(), outline.bottomRight.X(), outline.bottomRight.Y(),
+        outline.bottomLeft.X(), outline.bottomLeft.Y());
+    if (!bits)
+        return std::nullopt;
+    return Common::DetectorResult(std::move(*bits),
+                                  {outline.topLeft, outline.bottomLeft, outline.bottomRight, outline.topRight});
+}
+
+} // namespace
+
+bool searchByFinderEdges(const Common::BitMatrix& image, int maxPatches,
+                         const std::function<bool(const Common::DetectorResult&)>& accept)
+{
+    std::vector<const Version*> sizes;
+    for (const DarkComponent& component : findDarkComponents(image, MIN_SYMBOL_PIXELS, maxPatches)) {
+        for (const SymbolOutline& outline : findSymbolOutlines(image, component)) {
+            sizes.clear();
+            for (const Version& version : Version::versions())
+                if (std::abs(version.getSymbolSizeColumns() - outline.columns) <= COUNT_TOLERANCE
+                    && std::abs(version.getSymbolSizeRows() - outline.rows) <= COUNT_TOLERANCE)
+                    sizes.push_back(&version);
+            const auto misfit = [&](const Version* v) {
+                return std::abs(v->getSymbolSizeColumns() - outline.columns)
+                       + std::abs(v->getSymbolSizeRows() - outline.rows);
+            };
+            std::stable_sort(sizes.begin(), sizes.end(),
+                             [&](const Version* a, const Version* b) { return misfit(a) < misfit(b); });
+            for (const Version* version : sizes) {
+                const auto sampled =
+                    sample(image, outline, version->getSymbolSizeColumns(), version->getSymbolSizeRows());
+                if (sampled && accept(*sampled))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace Barvik::Datamatrix::Internal
