@@ -15,8 +15,9 @@ namespace {
 
 // The smallest symbol (10 modules of at least 1.5 pixels) spans this many pixels.
 constexpr int MIN_SYMBOL_PIXELS = 14;
-// Blur and noise miscount the clock edges by a module or two.
-constexpr int COUNT_TOLERANCE = 2;
+// Blur, noise and the pixel steps of a tilted edge miscount the clock modules by a few, more
+// often too many than too few.
+constexpr int COUNT_TOLERANCE = 4;
 
 std::optional<Common::DetectorResult> sample(const Common::BitMatrix& image, const SymbolOutline& outline,
                                              int columns, int rows)

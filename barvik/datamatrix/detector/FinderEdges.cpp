@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <cstdio>
 #include <cstdlib>
 
 namespace Barvik::Datamatrix::Internal {
@@ -274,9 +273,7 @@ std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, co
         if (share >= MIN_SOLID_SHARE)
             candidates.push_back({i, share * (prevLength + nextLength)});
     }
-    static const bool dbg = std::getenv("DMDBG") != nullptr;
     if (dbg) { std::fprintf(stderr, "comp %d,%d-%d,%d px %d hull %zu poly %zu cands %zu\n", component.minX, component.minY, component.maxX, component.maxY, component.pixels, hull.size(), n, candidates.size());
-      for (size_t i = 0; i < n; ++i) { const Vec& c = polygon[i]; const Vec& nx = polygon[(i+1)%n]; std::fprintf(stderr, "  v %.1f,%.1f len %.1f solid %.2f\n", c.x, c.y, length(nx-c), solidShare(image, c, nx, centre, 0.75f)); } }
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
 
