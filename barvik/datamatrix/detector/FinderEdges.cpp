@@ -273,7 +273,6 @@ std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, co
         if (share >= MIN_SOLID_SHARE)
             candidates.push_back({i, share * (prevLength + nextLength)});
     }
-    if (dbg) { std::fprintf(stderr, "comp %d,%d-%d,%d px %d hull %zu poly %zu cands %zu\n", component.minX, component.minY, component.maxX, component.maxY, component.pixels, hull.size(), n, candidates.size());
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
 
@@ -317,7 +316,6 @@ std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, co
         const Vec quadCentre = 0.25f * (*finderCorner + topLeft + bottomRight + *opposite);
         const int columns = countModules(image, topLeft, *opposite, quadCentre);
         const int rows = countModules(image, bottomRight, *opposite, quadCentre);
-        if (dbg) std::fprintf(stderr, "  outline TL %.1f,%.1f BL %.1f,%.1f BR %.1f,%.1f TR %.1f,%.1f  %dx%d\n", topLeft.x, topLeft.y, finderCorner->x, finderCorner->y, bottomRight.x, bottomRight.y, opposite->x, opposite->y, columns, rows);
         outlines.push_back({ResultPoint(topLeft.x, topLeft.y), ResultPoint(finderCorner->x, finderCorner->y),
                             ResultPoint(bottomRight.x, bottomRight.y), ResultPoint(opposite->x, opposite->y), columns,
                             rows});
