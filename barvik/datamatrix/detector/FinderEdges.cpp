@@ -197,9 +197,14 @@ float solidShare(const Common::BitMatrix& image, Vec from, Vec to, Vec inside, f
     return static_cast<float>(dark) / static_cast<float>(samples);
 }
 
-// Black/white changes along the clock edge from `from` (a finder corner) to `to` (the top-right
-// corner), `inset` pixels towards `inside` and from both ends.
-int clockTransitions(const Common::BitMatrix& image, Vec from, Vec to, Vec inside, float inset)
+struct ClockRuns {
+    int count = 0;           // runs of equal colour along the line
+    float irregularity = 0;  // spread of the inner run lengths over their mean
+};
+
+// Runs along the clock edge from `from` (a finder corner) to `to` (the top-right corner), `inset`
+// pixels towards `inside` and from both ends.
+ClockRuns clockRuns(const Common::BitMatrix& image, Vec from, Vec to, Vec inside, float inset)
 {
     const Vec edge = to - from;
     const float edgeLength = length(edge);
@@ -208,29 +213,51 @@ int clockTransitions(const Common::BitMatrix& image, Vec from, Vec to, Vec insid
     if (dot(normal, inside - from) < 0.0f)
         normal = -1.0f * normal;
     const Vec start = from + inset * unit + inset * normal;
-    const float span = edgeLength - 2.0f * inset;
-    const int steps = static_cast<int>(2.0f * span);
-    int transitions = 0;
+    const int steps = static_cast<int>(2.0f * (edgeLength - 2.0f * inset));
+    // Inner runs only: the first and last are cut by the inset.
+    int runs = 1, runLength = 1;
+    float sum = 0, sumSquares = 0;
+    int inner = 0;
     bool last = darkAt(image, start);
     for (int i = 1; i <= steps; ++i) {
         const bool dark = darkAt(image, start + (0.5f * static_cast<float>(i)) * unit);
-        transitions += dark != last ? 1 : 0;
+        if (dark == last) {
+            ++runLength;
+            continue;
+        }
+        if (runs > 1) {
+            sum += static_cast<float>(runLength);
+            sumSquares += static_cast<float>(runLength * runLength);
+            ++inner;
+        }
+        ++runs;
+        runLength = 1;
         last = dark;
     }
-    return transitions;
+    ClockRuns result{runs, 1e9f};
+    if (inner >= 4) {
+        const float mean = sum / static_cast<float>(inner);
+        const float variance = std::max(0.0f, sumSquares / static_cast<float>(inner) - mean * mean);
+        result.irregularity = std::sqrt(variance) / mean;
+    }
+    return result;
 }
 
-// The most changes at any depth within the clock row: deeper rows hold data, which changes less
-// often than the alternating clock modules.
+// Modules along a clock edge: the depth whose runs are most even lies in the clock row, whose
+// modules alternate; rows of data, blur and pixel steps give uneven runs.
 int countModules(const Common::BitMatrix& image, Vec from, Vec to, Vec inside)
 {
     const float edgeLength = length(to - from);
     // A symbol is at most 144 modules and at least 8 across; half a module lies in between.
     const float maxInset = edgeLength / 14.0f + 0.5f;
-    int best = 0;
-    for (float inset = 0.5f; inset <= maxInset; inset += std::max(0.35f, 0.1f * inset))
-        best = std::max(best, clockTransitions(image, from, to, inside, inset));
-    return best + 1;
+    ClockRuns best;
+    best.irregularity = 1e9f;
+    for (float inset = 0.5f; inset <= maxInset; inset += std::max(0.35f, 0.1f * inset)) {
+        const ClockRuns runs = clockRuns(image, from, to, inside, inset);
+        if (runs.irregularity < best.irregularity)
+            best = runs;
+    }
+    return best.count;
 }
 
 } // namespace
