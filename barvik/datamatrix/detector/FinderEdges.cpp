@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <cstdlib>
 
 namespace Barvik::Datamatrix::Internal {
 
