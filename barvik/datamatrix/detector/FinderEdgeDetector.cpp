@@ -1,8 +1,8 @@
 #include "barvik/datamatrix/detector/FinderEdgeDetector.h"
 
-#include "barvik/common/GridSampler.h"
 #include "barvik/datamatrix/decoder/Version.h"
 #include "barvik/datamatrix/detector/DarkComponents.h"
+#include "barvik/datamatrix/detector/Detector.h"
 #include "barvik/datamatrix/detector/FinderEdges.h"
 
 #include <algorithm>
@@ -18,21 +18,6 @@ constexpr int MIN_SYMBOL_PIXELS = 14;
 // Blur, noise and the pixel steps of a tilted edge miscount the clock modules by a few, more
 // often too many than too few.
 constexpr int COUNT_TOLERANCE = 4;
-
-std::optional<Common::DetectorResult> sample(const Common::BitMatrix& image, const SymbolOutline& outline,
-                                             int columns, int rows)
-{
-    const float dx = static_cast<float>(columns);
-    const float dy = static_cast<float>(rows);
-    auto bits = Common::GridSampler::Instance().sampleGrid(
-        image, columns, rows, 0.0f, 0.0f, dx, 0.0f, dx, dy, 0.0f, dy, outline.topLeft.X(), outline.topLeft.Y(),
-        outline.topRight.X(), outline.topRight.Y(), outline.bottomRight.X(), outline.bottomRight.Y(),
-        outline.bottomLeft.X(), outline.bottomLeft.Y());
-    if (!bits)
-        return std::nullopt;
-    return Common::DetectorResult(std::move(*bits),
-                                  {outline.topLeft, outline.bottomLeft, outline.bottomRight, outline.topRight});
-}
 
 } // namespace
 
@@ -54,8 +39,10 @@ bool searchByFinderEdges(const Common::BitMatrix& image, int maxPatches,
             std::stable_sort(sizes.begin(), sizes.end(),
                              [&](const Version* a, const Version* b) { return misfit(a) < misfit(b); });
             for (const Version* version : sizes) {
-                const auto sampled =
-                    sample(image, outline, version->getSymbolSizeColumns(), version->getSymbolSizeRows());
+                const auto sampled = sampleWithOuterCorners(image, outline.topLeft, outline.bottomLeft,
+                                                            outline.bottomRight, outline.topRight,
+                                                            version->getSymbolSizeColumns(),
+                                                            version->getSymbolSizeRows());
                 if (sampled && accept(*sampled))
                     return true;
             }
