@@ -34,7 +34,7 @@ constexpr float MIN_EDGE_SHARE = 0.25f;
 constexpr float MAX_EDGE_COS = 0.7f;
 // Share of dark samples just inside a solid finder edge.
 constexpr float MIN_SOLID_SHARE = 0.8f;
-// Hull vertices closer than this to a side's line belong to that side.
+// Points along a side searched for its edge, at most.
 constexpr int MAX_EDGE_SAMPLES = 160;
 
 // Andrew's monotone chain; counter-clockwise in image coordinates (y down) means clockwise on screen.
