@@ -138,7 +138,7 @@ std::optional<Line> fitSide(const Common::BitMatrix& image, Vec a, Vec b, Vec in
     Vec outward{-unit.y, unit.x};
     if (dot(outward, inside - a) > 0.0f)
         outward = -1.0f * outward;
-    const float window = std::max(2.0f, 0.04f * chordLength);
+    const float window = std::max(2.0f, 0.025f * chordLength);
     const int samples = std::min(MAX_EDGE_SAMPLES, static_cast<int>(chordLength));
     edge.clear();
     for (int i = 0; i < samples; ++i) {
