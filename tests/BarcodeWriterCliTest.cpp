@@ -294,3 +294,76 @@ TEST_F(EncodeCommandTest, LinearContentErrorsAndOptionsThatDoNotApply)
         EXPECT_FALSE(fs::exists(output));
     }
 }
+
+// Shape, size limits and the starting encodation reach the Data Matrix writer: the image has the
+// symbol size they call for (4 pixels a module, 2 modules of quiet zone each side), and both our
+// reader and dmtxread read the text back.
+TEST_F(EncodeCommandTest, DataMatrixShapeSizeAndEncodation)
+{
+    struct Case {
+        const char* file;
+        std::vector<std::string> options;
+        std::string text;
+        int columns;
+        int rows;
+    };
+    const Case cases[] = {
+        {"square.png", {"--shape", "square"}, "Hello rect", 14, 14},
+        {"rect.png", {"--shape", "rectangle"}, "Hello rect", 32, 8},
+        {"auto.png", {"--shape", "AUTO"}, "A", 10, 10},
+        {"min.png", {"--min-size", "32x32", "--encodation", "c40"}, "HELLO 123", 32, 32},
+        {"max.png", {"--max-size", "12x12"}, "12345678", 12, 12},
+        {"text.png", {"--encodation", "text"}, "lower case text", 16, 16},
+        {"x12.png", {"--encodation", "x12"}, "X12*DATA>42", 32, 8},
+        {"edifact.png", {"--encodation", "edifact"}, "EDIFACT: TEXT", 16, 16},
+        {"base256.png", {"--encodation", "base256"}, "bytes", 14, 14},
+        {"ascii.png", {"--encodation", "ascii", "--shape", "rectangle", "--min-size", "36x12"}, "ab", 36, 12},
+    };
+    const bool haveDmtxread = Barvik::Test::commandInstalled("dmtxread");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path output = directory_ / c.file;
+        std::vector<std::string> arguments{"--format", "DATA_MATRIX", "--margin", "2", "-o", output.string()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        arguments.push_back(c.text);
+        const ToolRun run = runTool(arguments, directory_);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const ImageIO::Image image = ImageIO::load(output.string());
+        EXPECT_EQ(image.width, (c.columns + 4) * 4);
+        EXPECT_EQ(image.height, (c.rows + 4) * 4);
+        EXPECT_EQ(readSymbol(output), c.text);
+        if (haveDmtxread) {
+            auto read = Barvik::Test::runCommand("timeout 20 dmtxread -N1 " + Barvik::Test::shellQuote(output.string())
+                                                 + " 2>/dev/null");
+            if (!read.output.empty() && read.output.back() == '\n')
+                read.output.pop_back();
+            EXPECT_EQ(read.output, c.text);
+        }
+    }
+}
+
+TEST_F(EncodeCommandTest, DataMatrixOptionErrors)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--format", "DATA_MATRIX", "--shape", "round", "x"}, "--shape: 'round' is none of square, rectangle, auto"},
+        {{"--format", "DATA_MATRIX", "--min-size", "32", "x"}, "--min-size needs WIDTHxHEIGHT, got '32'"},
+        {{"--format", "DATA_MATRIX", "--max-size", "ax9", "x"}, "--max-size needs a non-negative number, got 'a'"},
+        {{"--format", "DATA_MATRIX", "--encodation", "b64", "x"},
+         "--encodation: 'b64' is none of ascii, c40, text, x12, edifact, base256"},
+        {{"--format", "QR_CODE", "--shape", "square", "x"}, "--shape does not apply to QR_CODE"},
+        {{"--format", "AZTEC", "--encodation", "c40", "x"}, "--encodation does not apply to AZTEC"},
+        // A text too long for the largest allowed size is the writer's refusal, not a crash.
+        {{"--format", "DATA_MATRIX", "--max-size", "10x10", "longer than three codewords"},
+         "Can't find a symbol arrangement that matches the message."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ToolRun run = runTool(c.arguments, directory_);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_NE(run.errors.find(c.message), std::string::npos) << run.errors;
+    }
+}

@@ -5,6 +5,7 @@
 #include "barvik/common/detector/WhiteRectangleDetector.h"
 #include "barvik/datamatrix/detector/CandidateRegions.h"
 #include "barvik/datamatrix/detector/Detector.h"
+#include "barvik/datamatrix/detector/FinderEdgeDetector.h"
 
 #include "barvik/datamatrix/decoder/Version.h"
 
@@ -24,6 +25,9 @@ constexpr int MIN_INIT_SIZE = 4;
 constexpr int NEIGHBOUR_RANGE = 4;
 // Pixels between an outline point and the outer edge of the symbol.
 constexpr float OUTER_EDGE_OFFSET = 1.5f;
+// Dark patches checked for finder edges.
+constexpr int MAX_PATCHES = 16;
+constexpr int MAX_PATCHES_TRY_HARDER = 48;
 
 } // namespace
 
@@ -45,6 +49,12 @@ std::optional<Result> DataMatrixReader::decode(BinaryBitmap& image, const Decode
             points = NO_POINTS;
         } else {
             decoderResult = detectAndDecode(*blackMatrix, settings.tryHarder, points);
+            if (!decoderResult)
+                decoderResult = decodeByFinderEdges(*blackMatrix, settings.tryHarder, points);
+            // The second thresholding keeps faint symbols that the block-wise one breaks up.
+            if (!decoderResult && settings.tryHarder)
+                if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
+                    decoderResult = decodeByFinderEdges(*fallbackMatrix, true, points);
         }
         if (!decoderResult)
             return std::nullopt;
@@ -105,6 +115,21 @@ std::optional<Common::DecoderResult> DataMatrixReader::detectAndDecode(const Com
             return decoded;
     }
     return std::nullopt;
+}
+
+// Runs only after the outline searches found nothing, so their results stay as they were.
+std::optional<Common::DecoderResult> DataMatrixReader::decodeByFinderEdges(const Common::BitMatrix& blackMatrix,
+                                                                           bool tryHarder, ResultPoints& points) const
+{
+    std::optional<Common::DecoderResult> decoded;
+    Internal::searchByFinderEdges(blackMatrix, tryHarder ? MAX_PATCHES_TRY_HARDER : MAX_PATCHES,
+                                  [&](const Common::DetectorResult& detected) {
+                                      decoded = decoder_.decode(detected.Bits());
+                                      if (decoded)
+                                          points = detected.Points();
+                                      return decoded.has_value();
+                                  });
+    return decoded;
 }
 
 // Transitions miscount the modules of a tilted or blurred edge by a few; the symbol sizes next to

@@ -30,6 +30,9 @@ private:
     std::optional<Common::DecoderResult> detectAndDecode(const Common::BitMatrix& blackMatrix, bool tryHarder,
                                                          ResultPoints& points) const;
 
+    std::optional<Common::DecoderResult> decodeByFinderEdges(const Common::BitMatrix& blackMatrix, bool tryHarder,
+                                                             ResultPoints& points) const;
+
     std::optional<Common::DecoderResult> decodeNeighbouringSizes(const Internal::Detector& detector,
                                                                  const Common::DetectorResult& detected,
                                                                  const std::array<ResultPoint, 4>& outline,

@@ -7,9 +7,13 @@
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/WriterException.h"
 #include "barvik/core/WriterRegistry.h"
+#include "barvik/core/Dimension.h"
+#include "barvik/datamatrix/encoder/EncoderContext.h"
+#include "barvik/datamatrix/encoder/SymbolShapeHint.h"
 #include "barvik/pdf417/encoder/Compaction.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +53,10 @@ struct EncodeArguments {
     std::optional<PDF417::Internal::Compaction> compaction;
     std::optional<std::pair<int, int>> columns;
     std::optional<std::pair<int, int>> rows;
+    std::optional<Datamatrix::Encoder::SymbolShapeHint> shape;
+    std::optional<std::pair<int, int>> minSize;
+    std::optional<std::pair<int, int>> maxSize;
+    std::optional<int> encodation;
     std::string output = "-";
     std::optional<std::string> text;
 };
@@ -63,7 +71,9 @@ void printEncodeUsage(std::ostream& out)
     out << "usage: barvik encode --format FORMAT [--width W] [--height H] [--margin M]\n"
            "                     [--ec L|M|Q|H|0..8] [--charset NAME] [--no-eci] [--force-codeset-b]\n"
            "                     [--no-text] [--compact] [--compaction auto|text|byte|numeric]\n"
-           "                     [--columns MIN[-MAX]] [--rows MIN[-MAX]] [-o FILE] TEXT\n"
+           "                     [--columns MIN[-MAX]] [--rows MIN[-MAX]] [--shape square|rectangle|auto]\n"
+           "                     [--min-size WxH] [--max-size WxH]\n"
+           "                     [--encodation ascii|c40|text|x12|edifact|base256] [-o FILE] TEXT\n"
            "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
            "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
@@ -73,6 +83,8 @@ void printEncodeUsage(std::ostream& out)
            "human-readable text under the bars unless --no-text; --margin counts both quiet zones\n"
            "together (10 modules; EAN-8 14, EAN-13 and UPC-A 18). --force-codeset-b writes Code 128 digits in code set B.\n"
            "--compact, --compaction, --columns and --rows shape PDF417 symbols.\n"
+           "--shape, --min-size and --max-size (in modules, borders included) choose the Data Matrix\n"
+           "symbol size; --encodation is the Data Matrix encodation the data starts in.\n"
            "An option that does not apply to the format is a usage error.\n"
            "Formats and the options they take:\n";
     for (const WriterRegistration& entry : writerRegistry()) {
@@ -96,6 +108,14 @@ void printEncodeUsage(std::ostream& out)
             out << " --compaction";
         if (takes(EncodeHintType::PDF417_DIMENSIONS))
             out << " --columns --rows";
+        if (takes(EncodeHintType::DATA_MATRIX_SHAPE))
+            out << " --shape";
+        if (takes(EncodeHintType::MIN_SIZE))
+            out << " --min-size";
+        if (takes(EncodeHintType::MAX_SIZE))
+            out << " --max-size";
+        if (takes(EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION))
+            out << " --encodation";
         out << '\n';
     }
     out << "Exit status: 0 written, 2 usage error or contents that cannot be encoded.\n";
@@ -103,10 +123,11 @@ void printEncodeUsage(std::ostream& out)
 
 int parseNumber(const std::string& option, const std::string& value);
 
+std::string lowerCase(std::string value);
+
 PDF417::Internal::Compaction parseCompaction(std::string value)
 {
-    for (char& c : value)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    value = lowerCase(value);
     using PDF417::Internal::Compaction;
     if (value == "auto")
         return Compaction::AUTO;
@@ -117,6 +138,52 @@ PDF417::Internal::Compaction parseCompaction(std::string value)
     if (value == "numeric")
         return Compaction::NUMERIC;
     throw UsageError("--compaction: '" + value + "' is none of auto, text, byte, numeric");
+}
+
+std::string lowerCase(std::string value)
+{
+    for (char& c : value)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return value;
+}
+
+Datamatrix::Encoder::SymbolShapeHint parseShape(const std::string& value)
+{
+    using Datamatrix::Encoder::SymbolShapeHint;
+    const std::string name = lowerCase(value);
+    if (name == "square")
+        return SymbolShapeHint::FORCE_SQUARE;
+    if (name == "rectangle")
+        return SymbolShapeHint::FORCE_RECTANGLE;
+    if (name == "auto")
+        return SymbolShapeHint::FORCE_NONE;
+    throw UsageError("--shape: '" + value + "' is none of square, rectangle, auto");
+}
+
+int parseEncodation(const std::string& value)
+{
+    static constexpr std::array<std::pair<std::string_view, Datamatrix::Encoder::Encodation>, 6> NAMES{{
+        {"ascii", Datamatrix::Encoder::ASCII},
+        {"c40", Datamatrix::Encoder::C40},
+        {"text", Datamatrix::Encoder::TEXT},
+        {"x12", Datamatrix::Encoder::X12},
+        {"edifact", Datamatrix::Encoder::EDIFACT},
+        {"base256", Datamatrix::Encoder::BASE256},
+    }};
+    const std::string name = lowerCase(value);
+    for (const auto& [known, encodation] : NAMES)
+        if (name == known)
+            return encodation;
+    throw UsageError("--encodation: '" + value + "' is none of ascii, c40, text, x12, edifact, base256");
+}
+
+// "WxH" in modules.
+std::pair<int, int> parseSize(const std::string& option, const std::string& value)
+{
+    const size_t times = lowerCase(value).find('x');
+    if (times == std::string::npos)
+        throw UsageError(option + " needs WIDTHxHEIGHT, got '" + value + "'");
+    return {parseNumber(option, value.substr(0, times)), parseNumber(option, value.substr(times + 1))};
 }
 
 // "N" or "MIN-MAX".
@@ -201,6 +268,14 @@ std::optional<EncodeArguments> parseArguments(int argc, char** argv)
             args.columns = parseRange(arg, value());
         } else if (arg == "--rows") {
             args.rows = parseRange(arg, value());
+        } else if (arg == "--shape") {
+            args.shape = parseShape(value());
+        } else if (arg == "--min-size") {
+            args.minSize = parseSize(arg, value());
+        } else if (arg == "--max-size") {
+            args.maxSize = parseSize(arg, value());
+        } else if (arg == "--encodation") {
+            args.encodation = parseEncodation(value());
         } else if (arg == "-o" || arg == "--output") {
             args.output = value();
         } else {
@@ -295,6 +370,22 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
         const auto rows = args.rows.value_or(std::pair{3, 90});
         hints[EncodeHintType::PDF417_DIMENSIONS] =
             PDF417::Internal::Dimensions(columns.first, columns.second, rows.first, rows.second);
+    }
+    if (args.shape) {
+        requireApplies(entry, EncodeHintType::DATA_MATRIX_SHAPE, "--shape");
+        hints[EncodeHintType::DATA_MATRIX_SHAPE] = *args.shape;
+    }
+    if (args.minSize) {
+        requireApplies(entry, EncodeHintType::MIN_SIZE, "--min-size");
+        hints[EncodeHintType::MIN_SIZE] = Dimension(args.minSize->first, args.minSize->second);
+    }
+    if (args.maxSize) {
+        requireApplies(entry, EncodeHintType::MAX_SIZE, "--max-size");
+        hints[EncodeHintType::MAX_SIZE] = Dimension(args.maxSize->first, args.maxSize->second);
+    }
+    if (args.encodation) {
+        requireApplies(entry, EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION, "--encodation");
+        hints[EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION] = *args.encodation;
     }
     const bool takesCharacterSet = std::find(entry.hints.begin(), entry.hints.end(), EncodeHintType::CHARACTER_SET) !=
                                    entry.hints.end();

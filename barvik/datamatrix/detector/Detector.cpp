@@ -167,21 +167,29 @@ std::optional<Common::DetectorResult> Detector::detectFromCorners(const ResultPo
     return Common::DetectorResult(std::move(*bits), {topLeft, bottomLeftCorner, bottomRight, correctedTopRight});
 }
 
-std::optional<Common::DetectorResult> Detector::sampleWithOuterCorners(const ResultPoint& topLeft,
-                                                                       const ResultPoint& bottomLeft,
-                                                                       const ResultPoint& bottomRight,
-                                                                       const ResultPoint& topRight, int columns,
-                                                                       int rows) const
+std::optional<Common::DetectorResult> sampleWithOuterCorners(const Common::BitMatrix& image, const ResultPoint& topLeft,
+                                                             const ResultPoint& bottomLeft,
+                                                             const ResultPoint& bottomRight,
+                                                             const ResultPoint& topRight, int columns, int rows)
 {
     const float dx = static_cast<float>(columns);
     const float dy = static_cast<float>(rows);
-    auto bits = Common::GridSampler::Instance().sampleGrid(*image_, columns, rows, 0.0f, 0.0f, dx, 0.0f, dx, dy, 0.0f,
+    auto bits = Common::GridSampler::Instance().sampleGrid(image, columns, rows, 0.0f, 0.0f, dx, 0.0f, dx, dy, 0.0f,
                                                            dy, topLeft.X(), topLeft.Y(), topRight.X(), topRight.Y(),
                                                            bottomRight.X(), bottomRight.Y(), bottomLeft.X(),
                                                            bottomLeft.Y());
     if (!bits)
         return std::nullopt;
     return Common::DetectorResult(std::move(*bits), {topLeft, bottomLeft, bottomRight, topRight});
+}
+
+std::optional<Common::DetectorResult> Detector::sampleWithOuterCorners(const ResultPoint& topLeft,
+                                                                       const ResultPoint& bottomLeft,
+                                                                       const ResultPoint& bottomRight,
+                                                                       const ResultPoint& topRight, int columns,
+                                                                       int rows) const
+{
+    return Internal::sampleWithOuterCorners(*image_, topLeft, bottomLeft, bottomRight, topRight, columns, rows);
 }
 
 bool Detector::isValid(const ResultPoint& p) const

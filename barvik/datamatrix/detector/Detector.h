@@ -14,6 +14,13 @@
 
 namespace Barvik::Datamatrix::Internal {
 
+/// Samples a `columns` x `rows` grid whose outer corners are the given points; the points become
+/// the result's points.
+std::optional<Common::DetectorResult> sampleWithOuterCorners(const Common::BitMatrix& image, const ResultPoint& topLeft,
+                                                             const ResultPoint& bottomLeft,
+                                                             const ResultPoint& bottomRight,
+                                                             const ResultPoint& topRight, int columns, int rows);
+
 /// Serves one detection. Borrows the image, which must outlive the detector.
 class Detector final {
 public:

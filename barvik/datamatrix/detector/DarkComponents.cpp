@@ -1,0 +1,210 @@
+#include "barvik/datamatrix/detector/DarkComponents.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <numeric>
+
+namespace Barvik::Datamatrix::Internal {
+
+namespace {
+
+// Pieces smaller than this stay out of a patch's outline.
+constexpr int MIN_PIECE_PIXELS = 3;
+// A piece joins a patch when its box is at least this fraction of the patch's size.
+constexpr int MIN_PIECE_SHARE = 20;
+
+struct Run {
+    int y;
+    int x0;
+    int x1; // inclusive
+};
+
+// Dark runs of all rows in row order, found a word at a time.
+std::vector<Run> darkRuns(const Common::BitMatrix& image, std::vector<size_t>& rowStart)
+{
+    const int width = image.Width();
+    const int height = image.Height();
+    const int rowWords = (width + 31) / 32;
+    const std::vector<uint32_t>& words = image.words();
+    std::vector<Run> runs;
+    // Growing the vector would copy it several times over on busy images; untouched reserved
+    // pages cost nothing.
+    runs.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) / 4 + 1);
+    rowStart.assign(static_cast<size_t>(height) + 1, 0);
+    for (int y = 0; y < height; ++y) {
+        rowStart[static_cast<size_t>(y)] = runs.size();
+        const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(rowWords)];
+        int runBegin = -1;
+        for (int w = 0; w < rowWords; ++w) {
+            const uint32_t word = row[w];
+            // Whole words that continue the current state are skipped.
+            if ((word == 0 && runBegin < 0) || (word == ~0u && runBegin >= 0))
+                continue;
+            const int base = w * 32;
+            const int end = std::min(32, width - base);
+            // Jump from one colour change to the next.
+            int bit = 0;
+            while (bit < end) {
+                const uint64_t ahead = static_cast<uint64_t>(runBegin < 0 ? word : ~word) >> bit;
+                const int change = ahead == 0 ? 32 : bit + std::countr_zero(ahead);
+                if (change >= end)
+                    break;
+                if (runBegin < 0) {
+                    runBegin = base + change;
+                } else {
+                    runs.push_back({y, runBegin, base + change - 1});
+                    runBegin = -1;
+                }
+                bit = change;
+            }
+        }
+        if (runBegin >= 0)
+            runs.push_back({y, runBegin, width - 1});
+    }
+    rowStart[static_cast<size_t>(height)] = runs.size();
+    return runs;
+}
+
+uint32_t findRoot(std::vector<uint32_t>& parent, uint32_t i)
+{
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+struct Box {
+    int minX, minY, maxX, maxY, pixels;
+};
+
+} // namespace
+
+std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, int minSide, int maxCount)
+{
+    std::vector<size_t> rowStart;
+    const std::vector<Run> runs = darkRuns(image, rowStart);
+    std::vector<uint32_t> parent(runs.size());
+    std::iota(parent.begin(), parent.end(), uint32_t{0});
+
+    // Runs touching (diagonally included) on neighbouring rows join; both rows are sorted by x.
+    for (int y = 1; y < image.Height(); ++y) {
+        size_t above = rowStart[static_cast<size_t>(y) - 1];
+        const size_t aboveEnd = rowStart[static_cast<size_t>(y)];
+        for (size_t i = rowStart[static_cast<size_t>(y)]; i < rowStart[static_cast<size_t>(y) + 1]; ++i) {
+            while (above < aboveEnd && runs[above].x1 + 1 < runs[i].x0)
+                ++above;
+            for (size_t j = above; j < aboveEnd && runs[j].x0 <= runs[i].x1 + 1; ++j) {
+                const uint32_t a = findRoot(parent, static_cast<uint32_t>(i));
+                const uint32_t b = findRoot(parent, static_cast<uint32_t>(j));
+                if (a != b)
+                    parent[std::max(a, b)] = std::min(a, b);
+            }
+        }
+    }
+
+    // A root is its component's first run, so one pass numbers the components in run order.
+    std::vector<uint32_t> label(runs.size());
+    std::vector<Box> boxes;
+    boxes.reserve(runs.size());
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const Run& run = runs[i];
+        const uint32_t root = findRoot(parent, static_cast<uint32_t>(i));
+        if (root == i) {
+            label[i] = static_cast<uint32_t>(boxes.size());
+            boxes.push_back({run.x0, run.y, run.x1, run.y, 0});
+        } else {
+            label[i] = label[root];
+        }
+        Box& box = boxes[label[i]];
+        box.minX = std::min(box.minX, run.x0);
+        box.maxX = std::max(box.maxX, run.x1);
+        box.maxY = run.y;
+        box.pixels += run.x1 - run.x0 + 1;
+    }
+
+    const int maxSide = std::min(image.Width(), image.Height());
+    std::vector<size_t> roots;
+    for (size_t c = 0; c < boxes.size(); ++c) {
+        const Box& box = boxes[c];
+        const int boxWidth = box.maxX - box.minX + 1;
+        const int boxHeight = box.maxY - box.minY + 1;
+        if (boxWidth >= minSide && boxHeight >= minSide && boxWidth <= maxSide && boxHeight <= maxSide)
+            roots.push_back(c);
+    }
+    std::stable_sort(roots.begin(), roots.end(),
+                     [&](size_t a, size_t b) { return boxes[a].pixels > boxes[b].pixels; });
+    if (roots.size() > static_cast<size_t>(maxCount))
+        roots.resize(static_cast<size_t>(maxCount));
+
+    // A light module row can cut a symbol's corner off its finder edges; sizeable pieces lying
+    // wholly within a patch's box (a little enlarged) join it. Specks would add nothing to the
+    // outline but cost much on busy images.
+    std::vector<DarkComponent> components;
+    for (const size_t root : roots) {
+        const Box& box = boxes[root];
+        components.push_back({box.minX, box.minY, box.maxX, box.maxY, box.pixels, {}});
+    }
+    std::vector<int> seedOf(boxes.size(), -1);
+    std::vector<std::pair<size_t, int>> extraMembers; // (root, component) for pieces in several boxes
+    for (size_t c = 0; c < components.size(); ++c)
+        seedOf[roots[c]] = static_cast<int>(c);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const Box& box = boxes[i];
+        if (box.pixels < MIN_PIECE_PIXELS)
+            continue;
+        for (size_t c = 0; c < components.size(); ++c) {
+            const DarkComponent& seed = components[c];
+            if (roots[c] == i)
+                continue;
+            const int seedSide = std::max(seed.maxX - seed.minX, seed.maxY - seed.minY) + 1;
+            const int grow = std::max(2, seedSide / 20);
+            if (std::max(box.maxX - box.minX, box.maxY - box.minY) + 1 >= seedSide / MIN_PIECE_SHARE && box.minX >= seed.minX - grow && box.maxX <= seed.maxX + grow && box.minY >= seed.minY - grow
+                && box.maxY <= seed.maxY + grow) {
+                if (seedOf[i] < 0)
+                    seedOf[i] = static_cast<int>(c);
+                else
+                    extraMembers.emplace_back(i, static_cast<int>(c));
+            }
+        }
+    }
+    std::stable_sort(extraMembers.begin(), extraMembers.end());
+
+    // Runs come row by row, left to right: a component's first and last run of a row are its ends.
+    std::vector<int> lastRow(components.size(), -1);
+    std::vector<size_t> lastRun(components.size(), 0);
+    const auto flush = [&](size_t c) {
+        if (lastRow[c] < 0)
+            return;
+        const int y = lastRow[c];
+        const Run& last = runs[lastRun[c]];
+        auto& ends = components[c].rowEnds;
+        ends.push_back({last.x1 + 1, y});
+        ends.push_back({last.x1 + 1, y + 1});
+    };
+    const auto addRun = [&](size_t c, size_t i) {
+        const Run& run = runs[i];
+        if (lastRow[c] != run.y) {
+            flush(c);
+            components[c].rowEnds.push_back({run.x0, run.y});
+            components[c].rowEnds.push_back({run.x0, run.y + 1});
+            lastRow[c] = run.y;
+        }
+        lastRun[c] = i;
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const size_t root = label[i];
+        if (seedOf[root] < 0)
+            continue;
+        addRun(static_cast<size_t>(seedOf[root]), i);
+        auto extra = std::lower_bound(extraMembers.begin(), extraMembers.end(), std::pair<size_t, int>(root, -1));
+        for (; extra != extraMembers.end() && extra->first == root; ++extra)
+            addRun(static_cast<size_t>(extra->second), i);
+    }
+    for (size_t c = 0; c < components.size(); ++c)
+        flush(c);
+    return components;
+}
+
+} // namespace Barvik::Datamatrix::Internal

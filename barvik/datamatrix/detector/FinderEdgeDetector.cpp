@@ -1,0 +1,54 @@
+#include "barvik/datamatrix/detector/FinderEdgeDetector.h"
+
+#include "barvik/datamatrix/decoder/Version.h"
+#include "barvik/datamatrix/detector/DarkComponents.h"
+#include "barvik/datamatrix/detector/Detector.h"
+#include "barvik/datamatrix/detector/FinderEdges.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace Barvik::Datamatrix::Internal {
+
+namespace {
+
+// The smallest symbol (10 modules of at least 1.5 pixels) spans this many pixels.
+constexpr int MIN_SYMBOL_PIXELS = 14;
+// Blur, noise and the pixel steps of a tilted edge miscount the clock modules by a few, more
+// often too many than too few.
+constexpr int COUNT_TOLERANCE = 4;
+
+} // namespace
+
+bool searchByFinderEdges(const Common::BitMatrix& image, int maxPatches,
+                         const std::function<bool(const Common::DetectorResult&)>& accept)
+{
+    std::vector<const Version*> sizes;
+    for (const DarkComponent& component : findDarkComponents(image, MIN_SYMBOL_PIXELS, maxPatches)) {
+        for (const SymbolOutline& outline : findSymbolOutlines(image, component)) {
+            sizes.clear();
+            for (const Version& version : Version::versions())
+                if (std::abs(version.getSymbolSizeColumns() - outline.columns) <= COUNT_TOLERANCE
+                    && std::abs(version.getSymbolSizeRows() - outline.rows) <= COUNT_TOLERANCE)
+                    sizes.push_back(&version);
+            const auto misfit = [&](const Version* v) {
+                return std::abs(v->getSymbolSizeColumns() - outline.columns)
+                       + std::abs(v->getSymbolSizeRows() - outline.rows);
+            };
+            std::stable_sort(sizes.begin(), sizes.end(),
+                             [&](const Version* a, const Version* b) { return misfit(a) < misfit(b); });
+            for (const Version* version : sizes) {
+                const auto sampled = sampleWithOuterCorners(image, outline.topLeft, outline.bottomLeft,
+                                                            outline.bottomRight, outline.topRight,
+                                                            version->getSymbolSizeColumns(),
+                                                            version->getSymbolSizeRows());
+                if (sampled && accept(*sampled))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace Barvik::Datamatrix::Internal

@@ -1,0 +1,67 @@
+// The finder-edge search on images that hold no symbol: shapes that look like parts of one (a
+// solid L, a filled square, stripes, a checkerboard) and degenerate sizes. It must hand nothing
+// decodable on, whatever it samples, and never read outside the image (the sanitizer build).
+
+#include "barvik/common/BitMatrix.h"
+#include "barvik/datamatrix/decoder/Decoder.h"
+#include "barvik/datamatrix/detector/FinderEdgeDetector.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace Barvik;
+
+namespace {
+
+Common::BitMatrix draw(int width, int height, const std::function<bool(int, int)>& dark)
+{
+    Common::BitMatrix image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (dark(x, y))
+                image.set(x, y);
+    return image;
+}
+
+} // namespace
+
+TEST(DataMatrixFinderEdges, FindsNothingWithoutASymbol)
+{
+    struct Case {
+        std::string name;
+        Common::BitMatrix image;
+        bool looksLikeASymbol; // its outline passes, so grids are sampled and rejected by the decoder
+    };
+    const Case cases[] = {
+        {"one pixel", draw(1, 1, [](int, int) { return true; }), false},
+        {"all dark", draw(80, 60, [](int, int) { return true; }), false},
+        {"all light", draw(80, 60, [](int, int) { return false; }), false},
+        {"solid L", draw(120, 120, [](int x, int y) { return (x >= 20 && x < 24 && y >= 20 && y < 100) ||
+                                                            (y >= 96 && y < 100 && x >= 20 && x < 100); }), false},
+        {"filled square at the border", draw(100, 100, [](int x, int y) { return x < 60 && y < 60; }), false},
+        {"stripes", draw(90, 90, [](int x, int) { return (x / 3) % 2 == 0; }), false},
+        {"checkerboard", draw(96, 96, [](int x, int y) { return ((x / 4) + (y / 4)) % 2 == 0; }), false},
+        {"L with a dotted frame",
+         draw(100, 100, [](int x, int y) {
+             const bool inside = x >= 10 && x < 90 && y >= 10 && y < 90;
+             return inside && (x < 14 || y >= 86 || (y < 14 && (x / 4) % 2 == 0) || (x >= 86 && (y / 4) % 2 == 1));
+         }),
+         true},
+    };
+    const Datamatrix::Internal::Decoder decoder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int sampled = 0;
+        const bool found = Datamatrix::Internal::searchByFinderEdges(
+            c.image, 48, [&](const Common::DetectorResult& detected) {
+                ++sampled;
+                return decoder.decode(detected.Bits()).has_value();
+            });
+        EXPECT_FALSE(found);
+        if (c.looksLikeASymbol) {
+            EXPECT_GT(sampled, 0);
+        }
+    }
+}
