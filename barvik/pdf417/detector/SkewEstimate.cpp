@@ -119,33 +119,47 @@ std::shared_ptr<Common::LuminanceSource> rotatedSource(const Common::LuminanceSo
     const int width = source.Width();
     const int height = source.Height();
     const std::span<const uint8_t> greys = source.Matrix();
-    std::vector<uint8_t> rotated(static_cast<size_t>(mapping.rotatedWidth) * static_cast<size_t>(mapping.rotatedHeight), 255);
+    const auto outWidth = static_cast<size_t>(mapping.rotatedWidth);
+    std::vector<uint8_t> rotated(outWidth * static_cast<size_t>(mapping.rotatedHeight), 255);
     const float radians = toRadians(degrees);
     const float cosA = std::cos(radians);
     const float sinA = std::sin(radians);
     const float centreX = static_cast<float>(mapping.rotatedWidth) / 2.0f;
     const float centreY = static_cast<float>(mapping.rotatedHeight) / 2.0f;
+    const float halfWidth = static_cast<float>(width) / 2.0f;
+    const float halfHeight = static_cast<float>(height) / 2.0f;
+    const float maxX = static_cast<float>(width - 1);
+    const float maxY = static_cast<float>(height - 1);
+    // The column terms are the same on every row: computed once.
+    std::vector<float> cosDx(outWidth);
+    std::vector<float> sinDx(outWidth);
+    for (size_t x = 0; x < outWidth; ++x) {
+        const float dx = static_cast<float>(x) - centreX;
+        cosDx[x] = cosA * dx;
+        sinDx[x] = sinA * dx;
+    }
+    const auto stride = static_cast<size_t>(width);
     for (int y = 0; y < mapping.rotatedHeight; ++y) {
         const float dy = static_cast<float>(y) - centreY;
-        uint8_t* out = rotated.data() + static_cast<size_t>(y) * static_cast<size_t>(mapping.rotatedWidth);
-        for (int x = 0; x < mapping.rotatedWidth; ++x) {
-            const float dx = static_cast<float>(x) - centreX;
-            const float sx = cosA * dx - sinA * dy + static_cast<float>(width) / 2.0f;
-            const float sy = sinA * dx + cosA * dy + static_cast<float>(height) / 2.0f;
-            if (!(sx >= 0 && sy >= 0 && sx < static_cast<float>(width - 1) && sy < static_cast<float>(height - 1)))
+        const float sinDy = sinA * dy;
+        const float cosDy = cosA * dy;
+        uint8_t* out = rotated.data() + static_cast<size_t>(y) * outWidth;
+        for (size_t x = 0; x < outWidth; ++x) {
+            const float sx = cosDx[x] - sinDy + halfWidth;
+            const float sy = sinDx[x] + cosDy + halfHeight;
+            if (!(sx >= 0 && sy >= 0 && sx < maxX && sy < maxY))
                 continue;
             const int x0 = static_cast<int>(sx);
             const int y0 = static_cast<int>(sy);
             const float fx = sx - static_cast<float>(x0);
             const float fy = sy - static_cast<float>(y0);
-            const size_t i = static_cast<size_t>(y0) * static_cast<size_t>(width) + static_cast<size_t>(x0);
-            const float top = greys[i] + fx * (greys[i + 1] - greys[i]);
-            const float bottom = greys[i + static_cast<size_t>(width)] +
-                                 fx * (greys[i + static_cast<size_t>(width) + 1] - greys[i + static_cast<size_t>(width)]);
+            const uint8_t* p = greys.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
+            const float top = p[0] + fx * (p[1] - p[0]);
+            const float bottom = p[stride] + fx * (p[stride + 1] - p[stride]);
             out[x] = static_cast<uint8_t>(top + fy * (bottom - top) + 0.5f);
         }
     }
-    return Common::RGBLuminanceSource::fromLuminances(rotated, mapping.rotatedWidth, mapping.rotatedHeight);
+    return Common::RGBLuminanceSource::fromLuminances(std::move(rotated), mapping.rotatedWidth, mapping.rotatedHeight);
 }
 
 } // namespace Barvik::PDF417::Internal
