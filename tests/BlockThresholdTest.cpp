@@ -80,7 +80,7 @@ TEST(BlockThresholdTest, VectorMatchesPortableOnTestImages)
 {
     for (const char* relative : {"qrcode/cluttered-01.png", "pdf417/blurred-01.png", "ean13/addon2_clutter.jpg"}) {
         SCOPED_TRACE(relative);
-        const ImageIO::Image image = ImageIO::load(Test::imagePath(relative));
+        const ImageIO::Image image = ImageIO::load(Barvik::Test::imagePath(relative));
         std::vector<uint8_t> greys = image.pixels;
         if (image.channels == 3) {
             const RGBLuminanceSource source(image.pixels, image.width, image.height, BitmapFormat::RGB24);
