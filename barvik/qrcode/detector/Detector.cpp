@@ -111,6 +111,8 @@ std::optional<Common::DetectorResult> Detector::sampleSymbol(const FinderPattern
 std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const FinderPatternInfo& info, int dimension,
                                                                     const std::optional<ResultPoint>& alignmentPoint)
 {
+    if (rememberGrids_ && alreadySampled(info, dimension, alignmentPoint))
+        return std::nullopt;
     const ResultPoint topLeft = info.TopLeft();
     const ResultPoint topRight = info.TopRight();
     const ResultPoint bottomLeft = info.BottomLeft();
@@ -125,6 +127,19 @@ std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const Finder
     if (alignmentPoint)
         points.push_back(alignmentPoint);
     return Common::DetectorResult(std::move(*bits), std::move(points));
+}
+
+bool Detector::alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint)
+{
+    const GridKey key{{info.TopLeft().X(), info.TopLeft().Y(), info.TopRight().X(), info.TopRight().Y(),
+                       info.BottomLeft().X(), info.BottomLeft().Y(), alignmentPoint ? alignmentPoint->X() : 0.0f,
+                       alignmentPoint ? alignmentPoint->Y() : 0.0f},
+                      alignmentPoint.has_value(),
+                      dimension};
+    if (std::find(sampledGrids_.begin(), sampledGrids_.end(), key) != sampledGrids_.end())
+        return true;
+    sampledGrids_.push_back(key);
+    return false;
 }
 
 std::vector<AlignmentPattern> Detector::alignmentCandidates(const FinderPatternInfo& info, float moduleSize,

@@ -9,6 +9,7 @@
 #include "barvik/qrcode/detector/AlignmentPattern.h"
 #include "barvik/qrcode/detector/FinderPatternInfo.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ protected:
     std::vector<AlignmentPattern> alignmentCandidates(const FinderPatternInfo& info, float moduleSize, int dimension);
     float calculateModuleSize(const ResultPoint& topLeft, const ResultPoint& topRight,
                               const ResultPoint& bottomLeft) const;
+    /// Makes sampleWithAlignment skip (as a failed sampling) any grid it already sampled: for
+    /// searches that reject each grid they are given for good.
+    void skipRepeatedGrids() { rememberGrids_ = true; }
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
                                                           int estAlignmentY, float allowanceFactor) const;
 
@@ -67,9 +71,20 @@ private:
     float sizeOfBlackWhiteBlackRunBothWays(int fromX, int fromY, int toX, int toY) const;
     float sizeOfBlackWhiteBlackRun(int fromX, int fromY, int toX, int toY) const;
 
+    // The inputs of one grid sampling: finder centres, alignment point, dimension.
+    struct GridKey {
+        std::array<float, 8> points;
+        bool hasAlignment;
+        int dimension;
+        bool operator==(const GridKey&) const = default;
+    };
+    bool alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint);
+
     const Common::BitMatrix* image_; // never null
     ResultPointCallback resultPointCallback_;
     std::vector<FinderPattern> lastCandidates_;
+    bool rememberGrids_ = false;
+    std::vector<GridKey> sampledGrids_;
 };
 
 } // namespace Barvik::QrCode::Internal
