@@ -1,7 +1,9 @@
 #include "barvik/qrcode/detector/Detector.h"
 
+#include "barvik/common/DefaultGridSampler.h"
 #include "barvik/common/GridSampler.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/qrcode/decoder/BitMatrixParser.h"
 #include "barvik/qrcode/decoder/Version.h"
 #include "barvik/qrcode/detector/AlignmentPatternFinder.h"
 #include "barvik/qrcode/detector/FinderPatternFinder.h"
@@ -111,7 +113,7 @@ std::optional<Common::DetectorResult> Detector::sampleSymbol(const FinderPattern
 std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const FinderPatternInfo& info, int dimension,
                                                                     const std::optional<ResultPoint>& alignmentPoint)
 {
-    if (rememberGrids_ && alreadySampled(info, dimension, alignmentPoint))
+    if (onlyDecodableGrids_ && alreadySampled(info, dimension, alignmentPoint))
         return std::nullopt;
     const ResultPoint topLeft = info.TopLeft();
     const ResultPoint topRight = info.TopRight();
@@ -119,7 +121,8 @@ std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const Finder
     const Common::PerspectiveTransform transform =
         createTransform(topLeft, topRight, bottomLeft, alignmentPoint, dimension);
     std::optional<Common::BitMatrix> bits =
-        Common::GridSampler::Instance().sampleGrid(*image_, dimension, dimension, transform);
+        onlyDecodableGrids_ ? sampleIfFormatReadable(transform, dimension)
+                            : Common::GridSampler::Instance().sampleGrid(*image_, dimension, dimension, transform);
     if (!bits)
         return std::nullopt;
 
@@ -127,6 +130,24 @@ std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const Finder
     if (alignmentPoint)
         points.push_back(alignmentPoint);
     return Common::DetectorResult(std::move(*bits), std::move(points));
+}
+
+std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::PerspectiveTransform& transform,
+                                                                  int dimension) const
+{
+    const auto& sampler = Common::GridSampler::Instance();
+    // The rows can be sampled apart only with the standard sampler; a replaced one samples whole grids.
+    if (dynamic_cast<const Common::DefaultGridSampler*>(&sampler) == nullptr || dimension < 21)
+        return sampler.sampleGrid(*image_, dimension, dimension, transform);
+    // Format information lies in rows 0-8 and the last eight; those rows decide most grids.
+    constexpr int FORMAT_ROWS = 9;
+    Common::BitMatrix bits(dimension, dimension);
+    if (!Common::DefaultGridSampler::sampleRows(*image_, transform, 0, FORMAT_ROWS, bits) ||
+        !Common::DefaultGridSampler::sampleRows(*image_, transform, dimension - 8, dimension, bits) ||
+        !BitMatrixParser::formatInformationReadable(bits) ||
+        !Common::DefaultGridSampler::sampleRows(*image_, transform, FORMAT_ROWS, dimension - 8, bits))
+        return std::nullopt;
+    return bits;
 }
 
 bool Detector::alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint)

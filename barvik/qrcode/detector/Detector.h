@@ -60,9 +60,11 @@ protected:
     std::vector<AlignmentPattern> alignmentCandidates(const FinderPatternInfo& info, float moduleSize, int dimension);
     float calculateModuleSize(const ResultPoint& topLeft, const ResultPoint& topRight,
                               const ResultPoint& bottomLeft) const;
-    /// Makes sampleWithAlignment skip (as a failed sampling) any grid it already sampled: for
-    /// searches that reject each grid they are given for good.
-    void skipRepeatedGrids() { rememberGrids_ = true; }
+    /// For searches whose grids all go to the decoder, which refuses each for good: from here on
+    /// sampleWithAlignment fails (as a failed sampling would) for a grid it already sampled, and
+    /// for one whose format information reads in neither orientation, found from its first and
+    /// last rows before the rest is sampled.
+    void sampleOnlyDecodableGrids() { onlyDecodableGrids_ = true; }
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
                                                           int estAlignmentY, float allowanceFactor) const;
 
@@ -79,11 +81,13 @@ private:
         bool operator==(const GridKey&) const = default;
     };
     bool alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint);
+    std::optional<Common::BitMatrix> sampleIfFormatReadable(const Common::PerspectiveTransform& transform,
+                                                            int dimension) const;
 
     const Common::BitMatrix* image_; // never null
     ResultPointCallback resultPointCallback_;
     std::vector<FinderPattern> lastCandidates_;
-    bool rememberGrids_ = false;
+    bool onlyDecodableGrids_ = false;
     std::vector<GridKey> sampledGrids_;
 };
 
