@@ -25,20 +25,11 @@ std::optional<BitMatrix> DefaultGridSampler::sampleGrid(const BitMatrix& image, 
     // A grid larger than any image could hold is not worth allocating (and BitMatrix would refuse it).
     if (static_cast<int64_t>(dimensionX) * dimensionY > BitMatrix::MAX_BITS)
         return std::nullopt;
-    BitMatrix bits(dimensionX, dimensionY);
-    if (!sampleRows(image, transform, 0, dimensionY, bits))
-        return std::nullopt;
-    return bits;
-}
-
-bool DefaultGridSampler::sampleRows(const BitMatrix& image, const PerspectiveTransform& transform, int firstRow,
-                                    int endRow, BitMatrix& bits)
-{
     const int width = image.Width();
     const int height = image.Height();
-    const int dimensionX = bits.Width();
+    BitMatrix bits(dimensionX, dimensionY);
     std::vector<float> points(2 * static_cast<size_t>(dimensionX));
-    for (int y = firstRow; y < endRow; ++y) {
+    for (int y = 0; y < dimensionY; ++y) {
         const float rowCentre = static_cast<float>(y) + 0.5f;
         for (int x = 0; x < dimensionX; ++x) {
             points[2 * static_cast<size_t>(x)] = static_cast<float>(x) + 0.5f;
@@ -46,7 +37,7 @@ bool DefaultGridSampler::sampleRows(const BitMatrix& image, const PerspectiveTra
         }
         transform.transformPoints(points);
         if (!checkAndNudgePoints(image, points))
-            return false;
+            return std::nullopt;
         for (int x = 0; x < dimensionX; ++x) {
             const float imageX = points[2 * static_cast<size_t>(x)];
             const float imageY = points[2 * static_cast<size_t>(x) + 1];
@@ -54,16 +45,16 @@ bool DefaultGridSampler::sampleRows(const BitMatrix& image, const PerspectiveTra
             // convert. Anything outside [0, size) after truncation toward zero is off the image.
             if (!(imageX > -1.0f && imageX < static_cast<float>(width) && imageY > -1.0f &&
                   imageY < static_cast<float>(height)))
-                return false;
+                return std::nullopt;
             const int pixelX = static_cast<int>(imageX);
             const int pixelY = static_cast<int>(imageY);
             if (pixelX >= width || pixelY >= height)
-                return false;
+                return std::nullopt;
             if (image.get(pixelX, pixelY))
                 bits.set(x, y);
         }
     }
-    return true;
+    return bits;
 }
 
 } // namespace Barvik::Common

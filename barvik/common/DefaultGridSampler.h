@@ -15,11 +15,6 @@ public:
                                         float p3FromX, float p3FromY, float p4FromX, float p4FromY) const override;
     std::optional<BitMatrix> sampleGrid(const BitMatrix& image, int dimensionX, int dimensionY,
                                         const PerspectiveTransform& transform) const override;
-    /// Samples the grid rows firstRow <= y < endRow into `bits` (whose width is the grid's), as
-    /// sampleGrid samples them; false when a sample point of these rows falls outside the image.
-    /// Lets a caller look at a few rows before paying for the whole grid.
-    static bool sampleRows(const BitMatrix& image, const PerspectiveTransform& transform, int firstRow, int endRow,
-                           BitMatrix& bits);
 };
 
 } // namespace Barvik::Common

@@ -136,18 +136,53 @@ std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::
                                                                   int dimension) const
 {
     const auto& sampler = Common::GridSampler::Instance();
-    // The rows can be sampled apart only with the standard sampler; a replaced one samples whole grids.
+    // Single modules can be read as a whole-grid sampling reads them only with the standard
+    // sampler; a replaced one samples whole grids.
     if (dynamic_cast<const Common::DefaultGridSampler*>(&sampler) == nullptr || dimension < 21)
         return sampler.sampleGrid(*image_, dimension, dimension, transform);
-    // Format information lies in rows 0-8 and the last eight; those rows decide most grids.
-    constexpr int FORMAT_ROWS = 9;
-    Common::BitMatrix bits(dimension, dimension);
-    if (!Common::DefaultGridSampler::sampleRows(*image_, transform, 0, FORMAT_ROWS, bits) ||
-        !Common::DefaultGridSampler::sampleRows(*image_, transform, dimension - 8, dimension, bits) ||
-        !BitMatrixParser::formatInformationReadable(bits) ||
-        !Common::DefaultGridSampler::sampleRows(*image_, transform, FORMAT_ROWS, dimension - 8, bits))
+
+    // The format information modules, read either way round: row 8 and column 8 near the
+    // top-left corner, and their parts near the other two corners.
+    constexpr size_t MODULES = 34;
+    std::array<std::array<int, 2>, MODULES> modules{};
+    std::array<float, 2 * MODULES> points{};
+    size_t count = 0;
+    const auto add = [&](int x, int y) {
+        modules[count] = {x, y};
+        points[2 * count] = static_cast<float>(x) + 0.5f;
+        points[2 * count + 1] = static_cast<float>(y) + 0.5f;
+        ++count;
+    };
+    for (int i = 0; i <= 8; ++i) {
+        add(8, i);
+        add(i, 8);
+    }
+    for (int i = dimension - 8; i < dimension; ++i) {
+        add(8, i);
+        add(i, 8);
+    }
+    transform.transformPoints(points);
+
+    // Each module as the whole-grid sampling reads it wherever that sampling succeeds: a point
+    // within a pixel outside the image reads the border (the grid's nudge); one further out makes
+    // that sampling fail, so the grid is refused either way.
+    const auto pixel = [](float value, int limit) -> std::optional<int> {
+        if (!(value > -2.0f && value < static_cast<float>(limit) + 1.0f))
+            return std::nullopt;
+        return std::clamp(static_cast<int>(value), 0, limit - 1);
+    };
+    Common::BitMatrix format(dimension, dimension);
+    for (size_t i = 0; i < count; ++i) {
+        const auto x = pixel(points[2 * i], image_->Width());
+        const auto y = pixel(points[2 * i + 1], image_->Height());
+        if (!x || !y)
+            return std::nullopt;
+        if (image_->get(*x, *y))
+            format.set(modules[i][0], modules[i][1]);
+    }
+    if (!BitMatrixParser::formatInformationReadable(format))
         return std::nullopt;
-    return bits;
+    return sampler.sampleGrid(*image_, dimension, dimension, transform);
 }
 
 bool Detector::alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint)

@@ -62,8 +62,8 @@ protected:
                               const ResultPoint& bottomLeft) const;
     /// For searches whose grids all go to the decoder, which refuses each for good: from here on
     /// sampleWithAlignment fails (as a failed sampling would) for a grid it already sampled, and
-    /// for one whose format information reads in neither orientation, found from its first and
-    /// last rows before the rest is sampled.
+    /// for one whose format information reads in neither orientation, found from those few
+    /// modules before the rest is sampled.
     void sampleOnlyDecodableGrids() { onlyDecodableGrids_ = true; }
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
                                                           int estAlignmentY, float allowanceFactor) const;
