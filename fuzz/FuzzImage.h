@@ -1,8 +1,9 @@
 #pragma once
 // The image framing the image fuzz targets share: byte 0 is width - 1, byte 1 a set of option bits
-// (bit 4: packed pixels), the rest the pixels row-major, either grey or packed black/white (one bit
+// (4: packed pixels), the rest the pixels row-major, either grey or packed black/white (one bit
 // each, most significant first), which reach the pattern logic sooner.
 
+#include "barvik/common/BitMatrix.h"
 #include "barvik/common/HybridBinarizer.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/BinaryBitmap.h"
@@ -16,15 +17,19 @@
 namespace Barvik::Fuzz {
 
 inline constexpr uint8_t PACKED_PIXELS = 4;
+/// Taller images only slow the search down.
+inline constexpr int MAX_HEIGHT = 512;
 
-struct FuzzImage {
+struct FuzzGreys {
     uint8_t options;
-    BinaryBitmap bitmap;
+    int width;
+    int height;
+    std::vector<uint8_t> greys;
 };
 
-/// The image of a fuzz input, binarized by the default binarizer; nullopt when the input is too
-/// short or the image would be taller than 512 rows.
-inline std::optional<FuzzImage> fuzzImage(const uint8_t* data, size_t size)
+/// The grey pixels of a fuzz input; nullopt when the input is too short or the image would be
+/// taller than MAX_HEIGHT rows.
+inline std::optional<FuzzGreys> fuzzGreys(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return std::nullopt;
@@ -34,14 +39,48 @@ inline std::optional<FuzzImage> fuzzImage(const uint8_t* data, size_t size)
     const size_t payload = size - 2;
     const size_t pixelCount = packed ? payload * 8 : payload;
     const int height = static_cast<int>(pixelCount / static_cast<size_t>(width));
-    if (height < 1 || height > 512)
+    if (height < 1 || height > MAX_HEIGHT)
         return std::nullopt;
 
     std::vector<uint8_t> greys(static_cast<size_t>(width) * static_cast<size_t>(height));
     for (size_t i = 0; i < greys.size(); ++i)
         greys[i] = packed ? (((data[2 + i / 8] >> (7 - i % 8)) & 1) ? 0 : 255) : data[2 + i];
-    return FuzzImage{options, BinaryBitmap(std::make_unique<Common::HybridBinarizer>(
-                                  Common::RGBLuminanceSource::fromLuminances(greys, width, height)))};
+    return FuzzGreys{options, width, height, std::move(greys)};
+}
+
+struct FuzzImage {
+    uint8_t options;
+    BinaryBitmap bitmap;
+};
+
+/// The image of a fuzz input, binarized by the default binarizer; nullopt as for fuzzGreys.
+inline std::optional<FuzzImage> fuzzImage(const uint8_t* data, size_t size)
+{
+    auto image = fuzzGreys(data, size);
+    if (!image)
+        return std::nullopt;
+    return FuzzImage{image->options,
+                     BinaryBitmap(std::make_unique<Common::HybridBinarizer>(Common::RGBLuminanceSource::fromLuminances(
+                         image->greys, image->width, image->height)))};
+}
+
+/// A black/white image for the detectors, without a binarizer: byte 0 is width - 1, the rest the
+/// pixels, one bit each (set is black), most significant first. nullopt when the input is too
+/// short or the image would be taller than MAX_HEIGHT rows.
+inline std::optional<Common::BitMatrix> fuzzBitMatrix(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return std::nullopt;
+    const int width = data[0] + 1;
+    const int height = static_cast<int>((size - 1) * 8 / static_cast<size_t>(width));
+    if (height < 1 || height > MAX_HEIGHT)
+        return std::nullopt;
+    Common::BitMatrix image(width, height);
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    for (size_t i = 0; i < count; ++i)
+        if ((data[1 + i / 8] >> (7 - i % 8)) & 1)
+            image.set(static_cast<int>(i % static_cast<size_t>(width)), static_cast<int>(i / static_cast<size_t>(width)));
+    return image;
 }
 
 } // namespace Barvik::Fuzz

@@ -3,6 +3,7 @@
 // random bits straight into the character decoding.
 
 #include "barvik/aztec/AztecDetectorResult.h"
+#include "barvik/aztec/SymbolGeometry.h"
 #include "barvik/aztec/decoder/Decoder.h"
 #include "barvik/common/BitArray.h"
 #include "barvik/common/BitMatrix.h"
@@ -33,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool compact = (selector & 0x40) != 0;
     const int layers = 1 + (selector & 0x1F);
     const int dataBlocks = 1 + (((data[1] << 8) | data[2]) & 0x7FF);
-    // Mostly the matching side, sometimes any side up to 160.
-    const int side = (selector & 0x20) ? 1 + rest[0] % 160 : (compact ? 11 : 15) + 4 * layers + 2 * (layers / 4);
+    // Mostly the side of the layer count, sometimes any side up to 160.
+    const int side = (selector & 0x20) ? 1 + rest[0] % 160 : matrixSize(compact, layers);
     Common::BitMatrix matrix(side);
     const size_t count = static_cast<size_t>(side) * static_cast<size_t>(side);
     for (size_t i = 0; i < count && i / 8 < restSize; ++i) {

@@ -1,27 +1,48 @@
-// Arbitrary bytes as a small grey image through the full decoding entry, trying every option.
+// Arbitrary images through the full decoding entry, kept cheap per execution: byte 0 chooses one
+// registered reader (low five bits) and one way of looking (the bits above: as it is, trying
+// harder, pure barcode, inverted, turned a quarter); the rest is the shared fuzz image framing.
 
 #include "barvik/core/BarcodeReader.h"
+#include "barvik/core/ReaderRegistry.h"
+
+#include "FuzzImage.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+using namespace Barvik;
+
+namespace {
+
+enum class Look { Plain, TryHarder, PureBarcode, Inverted, Turned, Count };
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size < 3)
+    if (size < 1)
         return 0;
-    // First byte: width (1..256); second: option bits; the rest: greys, row-major.
-    const int width = data[0] + 1;
-    const uint8_t options = data[1];
-    const size_t pixels = size - 2;
-    const int height = static_cast<int>(pixels / static_cast<size_t>(width));
-    if (height < 1 || height > 512)
+    const auto registry = readerRegistry();
+    const BarcodeFormat format = registry[(data[0] & 0x1F) % registry.size()].format;
+    const auto look = static_cast<Look>((data[0] >> 5) % static_cast<int>(Look::Count));
+    auto image = Fuzz::fuzzGreys(data + 1, size - 1);
+    if (!image)
         return 0;
 
-    Barvik::BarcodeReader reader;
-    reader.setTryHarder(options & 1);
-    reader.setPureBarcode(options & 2);
-    reader.setTryInverted(options & 4);
-    reader.setAutoRotate(options & 8);
-    (void)reader.Decode(std::span<const uint8_t>(data + 2, pixels), width, height, Barvik::BitmapFormat::Gray8);
+    std::shared_ptr<Common::LuminanceSource> source =
+        Common::RGBLuminanceSource::fromLuminances(image->greys, image->width, image->height);
+    if (look == Look::Inverted)
+        source = source->invert();
+    else if (look == Look::Turned)
+        source = source->rotateCounterClockwise();
+
+    BarcodeReader reader;
+    reader.setPossibleFormats(BarcodeFormatList{format});
+    reader.setTryHarder(look == Look::TryHarder);
+    reader.setPureBarcode(look == Look::PureBarcode);
+    reader.setTryInverted(false);
+    reader.setAutoRotate(false);
+    (void)reader.Decode(source);
     return 0;
 }

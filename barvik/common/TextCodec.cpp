@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <memory>
 
 namespace Barvik::Common {
@@ -173,6 +174,27 @@ std::optional<std::vector<uint8_t>> encodeIso885916(const std::u16string& text)
     return bytes;
 }
 
+// ICU's table for code page 437 follows IBM's habit of exchanging the control codes 0x1A, 0x1C
+// and 0x7F (0x1A reads as U+001C); everyone else, writers included, maps them to themselves. The
+// exchange is undone on both sides of that one converter.
+bool exchangesControlCodes(const UConverter& converter)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    return std::string_view(ucnv_getName(&converter, &status)) == "ibm-437_P100-1995" && U_SUCCESS(status);
+}
+
+// The byte ICU's table reads as the code point `byte`, for the exchanged codes.
+uint8_t toExchangedByte(uint8_t byte)
+{
+    return byte == 0x1A ? 0x7F : byte == 0x1C ? 0x1A : byte == 0x7F ? 0x1C : byte;
+}
+
+// The inverse: the byte that ICU's table writes for the code point `byte` stands for.
+uint8_t fromExchangedByte(uint8_t byte)
+{
+    return byte == 0x7F ? 0x1A : byte == 0x1A ? 0x1C : byte == 0x1C ? 0x7F : byte;
+}
+
 } // namespace
 
 std::optional<std::string> decodeBytes(std::span<const uint8_t> bytes, std::string_view charsetName)
@@ -192,6 +214,13 @@ std::optional<std::string> decodeBytes(std::span<const uint8_t> bytes, std::stri
     ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
     if (U_FAILURE(status))
         return std::nullopt;
+
+    std::vector<uint8_t> exchanged;
+    if (exchangesControlCodes(*converter)) {
+        exchanged.reserve(bytes.size());
+        std::transform(bytes.begin(), bytes.end(), std::back_inserter(exchanged), toExchangedByte);
+        bytes = exchanged;
+    }
 
     // Converted in chunks through a fixed buffer, so no input length limit applies.
     text.reserve(bytes.size());
@@ -252,6 +281,8 @@ std::optional<std::vector<uint8_t>> encodeText(std::string_view utf8, std::strin
             return std::nullopt;
         break;
     }
+    if (exchangesControlCodes(*converter))
+        std::transform(bytes.begin(), bytes.end(), bytes.begin(), fromExchangedByte);
     return bytes;
 }
 

@@ -1,0 +1,118 @@
+#!/bin/bash
+# Runs the libFuzzer targets: scripts/fuzz.sh [-j JOBS] [MINUTES] [TARGET...]
+#
+# Builds the targets with clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer in
+# build/fuzz, then runs each for MINUTES (default 10), JOBS at a time (default: all cores).
+# TARGETs are names such as qrcode_bitstream or qrcode_bitstream_fuzzer; default: all of them.
+# Grown corpora live outside the repository, in $BARVIK_FUZZ_CACHE (default
+# ~/.cache/barvik-fuzz/<target>), and start from the seeds in fuzz/seeds/<target>. A crash is
+# minimised and saved to fuzz/regressions/<target>/, where the replay tests pick it up. Prints
+# executions, executions per second, coverage (cov) and features (ft) per target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+if [ "${1:-}" = "-j" ]; then
+  JOBS=$2
+  shift 2
+fi
+MINUTES=10
+if [[ "${1:-}" =~ ^[0-9]+([.][0-9]+)?$ ]]; then
+  MINUTES=$1
+  shift
+fi
+SECONDS_EACH=$(awk -v m="$MINUTES" 'BEGIN { s = int(m * 60); print (s < 1 ? 1 : s) }')
+CACHE=${BARVIK_FUZZ_CACHE:-$HOME/.cache/barvik-fuzz}
+BUILD=build/fuzz
+
+CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DBARVIK_FUZZ=ON -DBARVIK_BUILD_TESTS=OFF \
+  -DBARVIK_BUILD_TOOLS=OFF -DBARVIK_INSTALL=OFF >/dev/null
+
+TARGETS=()
+for name in "$@"; do
+  name=${name%_fuzzer}
+  if [ ! -f "fuzz/${name}_fuzzer.cpp" ]; then
+    echo "no fuzz target $name" >&2
+    exit 2
+  fi
+  TARGETS+=("$name")
+done
+if [ ${#TARGETS[@]} -eq 0 ]; then
+  for source in fuzz/*_fuzzer.cpp; do
+    name=$(basename "$source" .cpp)
+    TARGETS+=("${name%_fuzzer}")
+  done
+fi
+cmake --build "$BUILD" -j "$JOBS" --target "${TARGETS[@]/%/_fuzzer}"
+
+# The longest input each target needs: the largest symbol's module matrix, or the largest image
+# (256 x 512 grey pixels, or packed bits) of the shared image framing.
+max_len() {
+  case $1 in
+    qrcode_bitstream) echo 4000 ;;    # version 40: 177 x 177 modules
+    datamatrix) echo 2700 ;;          # 144 x 144 modules
+    aztec) echo 3000 ;;               # 32 layers: 151 x 151 modules
+    aztec_roundtrip | aztec_highlevel) echo 8200 ;;
+    datamatrix_roundtrip | qrcode_roundtrip) echo 3300 ;;
+    pdf417_roundtrip) echo 700 ;;
+    pdf417_bitstream | pdf417_ec) echo 2100 ;; # 928 codewords, two bytes each
+    maxicode_decoder) echo 200 ;;
+    datamatrix_detector | aztec_detector) echo 16400 ;; # 256 x 512 packed pixels
+    decode | qrcode | pdf417 | maxicode) echo 131100 ;;  # 256 x 512 grey pixels
+    *) echo 4096 ;;
+  esac
+}
+
+run_one() {
+  local name=$1 target=${1}_fuzzer
+  local corpus=$CACHE/$name artifacts=$CACHE/artifacts/$name log=$CACHE/logs/$name.log
+  mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  local args=(-max_total_time="$SECONDS_EACH" -len_control=0 -max_len="$(max_len "$name")" -timeout=25
+              -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/")
+  [ -f "fuzz/dicts/$name.dict" ] && args+=(-dict="fuzz/dicts/$name.dict")
+  local seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  # The grown corpus comes first: libFuzzer adds new inputs to the first directory only.
+  # CPU seconds besides libFuzzer's wall-clock rate: on a shared machine only they compare.
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    /usr/bin/time -f '%U %S' -o "$CACHE/logs/$name.cpu" \
+    "$BUILD/fuzz/$target" "${args[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || true
+
+  # Keep each finding, minimised, as a replay input.
+  for crash in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
+    [ -f "$crash" ] || continue
+    local kept=fuzz/regressions/$name/$(basename "$crash")
+    mkdir -p "fuzz/regressions/$name"
+    "$BUILD/fuzz/$target" -minimize_crash=1 -runs=20000 -exact_artifact_path="$kept" "$crash" \
+      >>"$CACHE/logs/$name.minimise.log" 2>&1 || cp "$crash" "$kept"
+    [ -f "$kept" ] || cp "$crash" "$kept"
+    mv "$crash" "$artifacts/reported-$(basename "$crash")"
+    echo "$name: finding saved as $kept" >&2
+  done
+}
+export -f run_one max_len
+export BUILD CACHE SECONDS_EACH
+
+printf '%s\n' "${TARGETS[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
+
+# One line per target from libFuzzer's closing statistics; exec/cpu-s is executions per CPU second.
+printf '%-22s %11s %8s %11s %7s %7s %7s %7s %s\n' target executions exec/s exec/cpu-s cpu-s cov ft corpus findings
+total=0
+for name in "${TARGETS[@]}"; do
+  log=$CACHE/logs/$name.log
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
+  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  # The last line: a failing run's status line comes first.
+  cpu=$(awk 'END { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
+  total=$((total + ${cpu:-0}))
+  perCpu=$(awk -v e="${execs:-0}" -v c="${cpu:-0}" 'BEGIN { print (c > 0 ? int(e / c) : "?") }')
+  files=$(find "$CACHE/$name" -type f | wc -l)
+  findings=$( (find "fuzz/regressions/$name" -type f -newer "$log" 2>/dev/null || true) | wc -l)
+  printf '%-22s %11s %8s %11s %7s %7s %7s %7s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$perCpu" "${cpu:-?}" \
+    "${cov:-?}" "${ft:-?}" "$files" "$findings"
+done
+echo "CPU time fuzzed: $((total / 60)) min"
