@@ -5,6 +5,7 @@
 #include "barvik/core/BarcodeReader.h"
 #include "barvik/core/BinaryBitmap.h"
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 
@@ -39,11 +40,53 @@ std::vector<uint8_t> syntheticFrame(int width, int height, uint32_t seed)
     return frame;
 }
 
+std::vector<uint8_t> busyFrame(int width, int height, uint32_t seed)
+{
+    auto frame = syntheticFrame(width, height, seed);
+    std::mt19937 random(seed);
+    const auto fill = [&](int left, int top, int w, int h, auto greyAt) {
+        for (int y = std::max(0, top); y < std::min(height, top + h); ++y)
+            for (int x = std::max(0, left); x < std::min(width, left + w); ++x)
+                frame[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] = greyAt(x, y);
+    };
+    const int shapes = width * height / 4000;
+    for (int i = 0; i < shapes; ++i) {
+        const int left = static_cast<int>(random() % static_cast<uint32_t>(width));
+        const int top = static_cast<int>(random() % static_cast<uint32_t>(height));
+        const auto dark = static_cast<uint8_t>(20 + random() % 60);
+        const auto light = static_cast<uint8_t>(170 + random() % 80);
+        switch (random() % 3) {
+        case 0: { // a block of flat colour
+            const uint8_t grey = random() % 2 ? dark : light;
+            fill(left, top, 10 + static_cast<int>(random() % 90), 10 + static_cast<int>(random() % 90),
+                 [grey](int, int) { return grey; });
+            break;
+        }
+        case 1: { // stripes of a random pitch
+            const int pitch = 2 + static_cast<int>(random() % 6);
+            fill(left, top, 20 + static_cast<int>(random() % 60), 10 + static_cast<int>(random() % 40),
+                 [=](int x, int) { return (x / pitch) % 2 ? dark : light; });
+            break;
+        }
+        default: // a short stroke, as in printed text
+            fill(left, top, 1 + static_cast<int>(random() % 3), 6 + static_cast<int>(random() % 10),
+                 [dark](int, int) { return dark; });
+        }
+    }
+    return frame;
+}
+
 std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int height)
+{
+    auto frame = syntheticFrame(width, height);
+    placeOn(frame, width, height, image);
+    return frame;
+}
+
+void placeOn(std::vector<uint8_t>& frame, int width, int height, const ImageIO::Image& image)
 {
     if (image.channels != 1)
         throw std::invalid_argument("grey images only");
-    auto frame = syntheticFrame(width, height);
     const int offsetX = (width - image.width) / 2;
     const int offsetY = (height - image.height) / 2;
     for (int y = 0; y < image.height; ++y) {
@@ -58,7 +101,6 @@ std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int he
                 image.pixels[static_cast<size_t>(y) * static_cast<size_t>(image.width) + static_cast<size_t>(x)];
         }
     }
-    return frame;
 }
 
 void decodeFrame(benchmark::State& state, const std::vector<uint8_t>& frame, bool expectFound,

@@ -20,8 +20,14 @@ ImageIO::Image loadGrey(const std::string& relative);
 /// A photo-like grey frame: smooth lighting gradient plus noise, no symbol.
 std::vector<uint8_t> syntheticFrame(int width, int height, uint32_t seed = 1);
 
+/// A cluttered grey frame: the synthetic frame overlaid with dark and light rectangles, stripes
+/// and short strokes (text-like), which make every detector work hard. No symbol.
+std::vector<uint8_t> busyFrame(int width, int height, uint32_t seed = 3);
+
 /// `image` centred on a synthetic frame of the given size (cropped if larger).
 std::vector<uint8_t> placeOnFrame(const ImageIO::Image& image, int width, int height);
+/// `image` centred on `frame` (width x height), cropped if larger.
+void placeOn(std::vector<uint8_t>& frame, int width, int height, const ImageIO::Image& image);
 
 /// Decodes `frame` (range(0) x range(1) greys) through BarcodeReader on every iteration, with
 /// TRY_HARDER when range(2) is non-zero and only `formats` when given. The run is marked as an

@@ -2,6 +2,7 @@
 
 #include "BenchSupport.h"
 
+#include "barvik/common/BlockThreshold.h"
 #include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/common/HybridBinarizer.h"
 #include "barvik/common/RGBLuminanceSource.h"
@@ -21,7 +22,28 @@ static void BM_HybridBinarizer(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * width * height);
 }
-BENCHMARK(BM_HybridBinarizer)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HybridBinarizer)->Args({640, 480})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+
+// The block thresholding alone, vectorised (range(2) = 1) against the portable reference.
+static void BM_BlockThreshold(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto implementation =
+        state.range(2) != 0 ? Common::BlockThreshold::Implementation::Vector : Common::BlockThreshold::Implementation::Portable;
+    const auto frame = Bench::syntheticFrame(width, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Common::BlockThreshold::binarize(frame, width, height, implementation));
+    state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_BlockThreshold)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Args({3840, 2160, 0})
+    ->Args({3840, 2160, 1})
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_GlobalHistogramRows(benchmark::State& state)
 {

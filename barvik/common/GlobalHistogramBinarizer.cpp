@@ -32,16 +32,21 @@ bool GlobalHistogramBinarizer::getBlackRow(int y, BitArray& row)
 
     if (width < 3)
         return true;
-    // A 1-D sharpening kernel (-1 4 -1) / 2 before thresholding keeps thin bars apart.
-    int left = localLuminances[0];
-    int center = localLuminances[1];
+    // A 1-D sharpening kernel (-1 4 -1) / 2 before thresholding keeps thin bars apart. Bits are
+    // gathered a word at a time.
+    const int threshold = *blackPoint;
+    uint32_t* words = row.Array().data();
+    const uint8_t* greys = localLuminances.data();
+    uint32_t word = 0;
     for (int x = 1; x < width - 1; ++x) {
-        const int right = localLuminances[static_cast<size_t>(x + 1)];
-        if (((center * 4) - left - right) >> 1 < *blackPoint)
-            row.set(x);
-        left = center;
-        center = right;
+        const int sharpened = ((greys[x] * 4) - greys[x - 1] - greys[x + 1]) >> 1;
+        word |= static_cast<uint32_t>(sharpened < threshold) << (x & 31);
+        if ((x & 31) == 31) {
+            words[x >> 5] |= word;
+            word = 0;
+        }
     }
+    words[static_cast<size_t>(width - 2) >> 5] |= word;
     return true;
 }
 

@@ -40,6 +40,12 @@ std::shared_ptr<RGBLuminanceSource> RGBLuminanceSource::fromLuminances(std::span
     return std::make_shared<RGBLuminanceSource>(luminances, width, height, BitmapFormat::Gray8);
 }
 
+std::shared_ptr<RGBLuminanceSource> RGBLuminanceSource::fromLuminances(std::vector<uint8_t>&& luminances, int width,
+                                                                       int height)
+{
+    return std::shared_ptr<RGBLuminanceSource>(new RGBLuminanceSource(std::move(luminances), width, height));
+}
+
 BitmapFormat RGBLuminanceSource::DetermineBitmapFormat(std::span<const uint8_t> rawBytes, int width, int height)
 {
     const size_t pixels = checkedPixelCount(width, height);

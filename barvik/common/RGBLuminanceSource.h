@@ -19,6 +19,9 @@ public:
     /// Greys given directly (Gray8).
     static std::shared_ptr<RGBLuminanceSource> fromLuminances(std::span<const uint8_t> luminances, int width,
                                                               int height);
+    /// Greys given directly (Gray8), adopted without a copy; fewer than width * height are padded with 0.
+    static std::shared_ptr<RGBLuminanceSource> fromLuminances(std::vector<uint8_t>&& luminances, int width,
+                                                              int height);
 
     /// The layout guessed from the buffer length (1, 2, 3 or 4 bytes per pixel).
     static BitmapFormat DetermineBitmapFormat(std::span<const uint8_t> rawBytes, int width, int height);

@@ -2,6 +2,7 @@
 
 #include "barvik/common/BitmapLuminanceSource.h"
 #include "barvik/common/GlobalHistogramBinarizer.h"
+#include "barvik/common/GreyViewLuminanceSource.h"
 #include "barvik/common/HybridBinarizer.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/Exceptions.h"
@@ -19,6 +20,11 @@ std::shared_ptr<Common::LuminanceSource> defaultLuminanceSource(const Bitmap& bi
 std::shared_ptr<Common::LuminanceSource> defaultRGBLuminanceSource(std::span<const uint8_t> rawRGB, int width,
                                                                    int height, BitmapFormat format)
 {
+    // The source lives only for the decoding call that made it, so whole grey images are read in
+    // place; short buffers keep the zero padding of a copy.
+    if (format == BitmapFormat::Gray8 && width > 0 && height > 0 &&
+        rawRGB.size() / static_cast<size_t>(width) >= static_cast<size_t>(height))
+        return std::make_shared<Common::GreyViewLuminanceSource>(rawRGB, width, height);
     return std::make_shared<Common::RGBLuminanceSource>(rawRGB, width, height, format);
 }
 

@@ -71,11 +71,20 @@ constexpr int SKEW_CANDIDATES = 3;
 // Closer to upright than this, turning the image changes nothing the detection cares about.
 constexpr float MIN_SKEW_DEGREES = 1.5f;
 
-std::vector<Result> decodeMatrix(const Common::BitMatrix& blackMatrix, bool multiple, bool skipShortPatterns = false)
-{
+// What one detection pass over a matrix gave.
+struct MatrixSearch {
     std::vector<Result> results;
+    bool located = false;        // the detector found at least one symbol outline
+    bool sawShortPattern = false; // a chance guard pattern too short for a symbol ended a search
+};
+
+MatrixSearch decodeMatrix(const Common::BitMatrix& blackMatrix, bool multiple, bool skipShortPatterns = false)
+{
+    MatrixSearch search;
     const Internal::PDF417DetectorResult detectorResult =
         Internal::Detector::detect(borrow(&blackMatrix), multiple, skipShortPatterns);
+    search.located = !detectorResult.Points().empty();
+    search.sawShortPattern = detectorResult.SawShortPattern();
     const bool turned = &detectorResult.Bits() != &blackMatrix;
     for (const Vertices& points : detectorResult.Points()) {
         std::optional<Common::DecoderResult> decoderResult = Internal::PDF417ScanningDecoder::decode(
@@ -91,25 +100,33 @@ std::vector<Result> decodeMatrix(const Common::BitMatrix& blackMatrix, bool mult
             result.putMetadata(ResultMetadataType::PDF417_EXTRA_METADATA, *metadata);
         if (turned)
             result.putMetadata(ResultMetadataType::ORIENTATION, 180);
-        results.push_back(std::move(result));
+        search.results.push_back(std::move(result));
         if (!multiple)
             break;
     }
-    return results;
+    return search;
 }
 
-// The detection as specified, then two fallbacks that run only when it found nothing.
+// The detection as specified, then two fallbacks that run only when it found nothing. A fallback
+// is skipped where it provably repeats a search already done: the search for every symbol starts
+// as the search for one does, so it locates nothing where that located nothing; and looking past
+// short patterns changes nothing where no search met one.
 std::vector<Result> searchMatrix(const Common::BitMatrix& blackMatrix, bool multiple, bool tryHarder)
 {
-    std::vector<Result> results = decodeMatrix(blackMatrix, multiple);
+    MatrixSearch first = decodeMatrix(blackMatrix, multiple);
+    std::vector<Result> results = std::move(first.results);
+    bool sawShortPattern = first.sawShortPattern;
     // The single search stops at the first pair of guard patterns, which may belong to something
     // else than a symbol: try every one found.
-    if (results.empty() && !multiple)
-        results = decodeMatrix(blackMatrix, true);
+    if (results.empty() && !multiple && first.located) {
+        MatrixSearch every = decodeMatrix(blackMatrix, true);
+        results = std::move(every.results);
+        sawShortPattern |= every.sawShortPattern;
+    }
     // A chance match too short to be a symbol ends the search for a guard pattern; look past it
     // (a scan of every probe row, so only when trying harder).
-    if (results.empty() && tryHarder)
-        results = decodeMatrix(blackMatrix, true, true);
+    if (results.empty() && tryHarder && sawShortPattern)
+        results = decodeMatrix(blackMatrix, true, true).results;
     if (!multiple && results.size() > 1)
         results.erase(results.begin() + 1, results.end());
     return results;

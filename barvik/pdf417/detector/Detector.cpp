@@ -1,6 +1,7 @@
 #include "barvik/pdf417/detector/Detector.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdlib>
 #include <span>
@@ -61,6 +62,23 @@ int patternMatchVariance(std::span<const int> counters, std::span<const int> pat
     return totalVariance / total;
 }
 
+// The first x >= `x` in row `y` whose pixel is not `black`, or `width`: a word at a time.
+int runEnd(const Common::BitMatrix& matrix, int x, int y, bool black, int width)
+{
+    const auto rowSize = static_cast<size_t>(matrix.RowSize());
+    const uint32_t* row = matrix.words().data() + static_cast<size_t>(y) * rowSize;
+    const uint32_t flip = black ? ~0u : 0u;
+    size_t w = static_cast<size_t>(x) >> 5;
+    // Bits set where the colour changes; bits past the width read as a change when black.
+    uint32_t changes = (row[w] ^ flip) & (~0u << (x & 31));
+    while (changes == 0) {
+        if (++w >= rowSize)
+            return width;
+        changes = row[w] ^ flip;
+    }
+    return std::min(width, static_cast<int>(w * 32) + std::countr_zero(changes));
+}
+
 std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix, int column, int row, int width,
                                                 bool whiteFirst, std::span<const int> pattern, std::span<int> counters)
 {
@@ -76,25 +94,27 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
     int x = patternStart;
     size_t counterPosition = 0;
     const size_t patternLength = pattern.size();
+    // Run by run: the current counter takes the whole run of its colour, then the colour change
+    // at x is handled as a pixel-by-pixel walk would.
     for (bool isWhite = whiteFirst; x < width; ++x) {
-        const bool pixel = matrix.get(x, row);
-        if (pixel != isWhite) {
-            ++counters[counterPosition];
+        const int end = runEnd(matrix, x, row, !isWhite, width);
+        counters[counterPosition] += end - x;
+        x = end;
+        if (x >= width)
+            break;
+        if (counterPosition == patternLength - 1) {
+            if (patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+                return PatternLocation{patternStart, x};
+            patternStart += counters[0] + counters[1];
+            std::copy(counters.begin() + 2, counters.end(), counters.begin());
+            counters[patternLength - 2] = 0;
+            counters[patternLength - 1] = 0;
+            --counterPosition;
         } else {
-            if (counterPosition == patternLength - 1) {
-                if (patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
-                    return PatternLocation{patternStart, x};
-                patternStart += counters[0] + counters[1];
-                std::copy(counters.begin() + 2, counters.end(), counters.begin());
-                counters[patternLength - 2] = 0;
-                counters[patternLength - 1] = 0;
-                --counterPosition;
-            } else {
-                ++counterPosition;
-            }
-            counters[counterPosition] = 1;
-            isWhite = !isWhite;
+            ++counterPosition;
         }
+        counters[counterPosition] = 1;
+        isWhite = !isWhite;
     }
     if (counterPosition == patternLength - 1 &&
         patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
@@ -104,7 +124,8 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
 
 std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitMatrix& matrix, int height, int width,
                                                               int startRow, int startColumn,
-                                                              std::span<const int> pattern, bool skipShortPatterns)
+                                                              std::span<const int> pattern, bool skipShortPatterns,
+                                                              bool& sawShortPattern)
 {
     std::array<std::optional<ResultPoint>, 4> result;
     bool found = false;
@@ -162,9 +183,10 @@ std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitM
     }
     if (stopRow - startRow < BARCODE_MIN_HEIGHT) {
         result.fill(std::nullopt);
+        sawShortPattern |= found;
         // Too short to be a symbol's (a chance match in a textured background): look further down.
         if (found && skipShortPatterns && resumeRow < height)
-            return findRowsWithPattern(matrix, height, width, resumeRow, startColumn, pattern, true);
+            return findRowsWithPattern(matrix, height, width, resumeRow, startColumn, pattern, true, sawShortPattern);
     }
     return result;
 }
@@ -176,32 +198,34 @@ void copyToResult(Vertices& result, const std::array<std::optional<ResultPoint>,
         result[static_cast<size_t>(destinationIndexes[i])] = tmpResult[i];
 }
 
-Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startColumn, bool skipShortPatterns)
+Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startColumn, bool skipShortPatterns,
+                      bool& sawShortPattern)
 {
     const int height = matrix.Height();
     const int width = matrix.Width();
     Vertices result;
-    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, START_PATTERN, skipShortPatterns),
+    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, START_PATTERN, skipShortPatterns,
+                                     sawShortPattern),
                  INDEXES_START_PATTERN);
     if (result[4]) {
         startColumn = static_cast<int>(result[4]->X());
         startRow = static_cast<int>(result[4]->Y());
     }
-    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, STOP_PATTERN, skipShortPatterns),
+    copyToResult(result, findRowsWithPattern(matrix, height, width, startRow, startColumn, STOP_PATTERN, skipShortPatterns,
+                                     sawShortPattern),
                  INDEXES_STOP_PATTERN);
     return result;
 }
 
-} // namespace
-
-std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns)
+std::vector<Vertices> detectIn(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns,
+                               bool& sawShortPattern)
 {
     std::vector<Vertices> barcodeCoordinates;
     int row = 0;
     int column = 0;
     bool foundBarcodeInRow = false;
     while (row < bitMatrix.Height() && barcodeCoordinates.size() < MAX_SYMBOLS) {
-        const Vertices vertices = findVertices(bitMatrix, row, column, skipShortPatterns);
+        const Vertices vertices = findVertices(bitMatrix, row, column, skipShortPatterns, sawShortPattern);
         if (!vertices[0] && !vertices[3]) {
             if (!foundBarcodeInRow) {
                 // if we didn't find any barcode in this row, we are done
@@ -232,16 +256,25 @@ std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix, 
     return barcodeCoordinates;
 }
 
+} // namespace
+
+std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns)
+{
+    bool sawShortPattern = false;
+    return detectIn(multiple, bitMatrix, skipShortPatterns, sawShortPattern);
+}
+
 PDF417DetectorResult detect(std::shared_ptr<const Common::BitMatrix> blackMatrix, bool multiple, bool skipShortPatterns)
 {
-    std::vector<Vertices> barcodeCoordinates = detect(multiple, *blackMatrix, skipShortPatterns);
+    bool sawShortPattern = false;
+    std::vector<Vertices> barcodeCoordinates = detectIn(multiple, *blackMatrix, skipShortPatterns, sawShortPattern);
     if (barcodeCoordinates.empty()) {
         auto rotated = std::make_shared<Common::BitMatrix>(*blackMatrix);
         rotated->rotate180();
-        barcodeCoordinates = detect(multiple, *rotated, skipShortPatterns);
+        barcodeCoordinates = detectIn(multiple, *rotated, skipShortPatterns, sawShortPattern);
         blackMatrix = std::move(rotated);
     }
-    return PDF417DetectorResult(std::move(blackMatrix), std::move(barcodeCoordinates));
+    return PDF417DetectorResult(std::move(blackMatrix), std::move(barcodeCoordinates), sawShortPattern);
 }
 
 } // namespace Barvik::PDF417::Internal::Detector

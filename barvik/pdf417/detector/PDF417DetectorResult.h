@@ -19,18 +19,23 @@ using Vertices = std::array<std::optional<ResultPoint>, 8>;
 
 class PDF417DetectorResult {
 public:
-    PDF417DetectorResult(std::shared_ptr<const Common::BitMatrix> bits, std::vector<Vertices> points)
-        : bits_(std::move(bits)), points_(std::move(points))
+    PDF417DetectorResult(std::shared_ptr<const Common::BitMatrix> bits, std::vector<Vertices> points,
+                         bool sawShortPattern = false)
+        : bits_(std::move(bits)), points_(std::move(points)), sawShortPattern_(sawShortPattern)
     {}
 
     /// The matrix the points lie in: the image's black matrix, or its copy turned by 180 degrees.
     const Common::BitMatrix& Bits() const { return *bits_; }
     /// One entry per symbol, in the order found; empty when nothing was found.
     const std::vector<Vertices>& Points() const { return points_; }
+    /// Whether a guard pattern too short to be a symbol's ended one of the searches; without one,
+    /// a search that looks past such patterns finds exactly what this one found.
+    bool SawShortPattern() const { return sawShortPattern_; }
 
 private:
     std::shared_ptr<const Common::BitMatrix> bits_;
     std::vector<Vertices> points_;
+    bool sawShortPattern_ = false;
 };
 
 } // namespace Barvik::PDF417::Internal

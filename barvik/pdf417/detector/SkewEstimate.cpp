@@ -5,7 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Barvik::PDF417::Internal {
 
@@ -113,39 +118,131 @@ float RotationMapping::sourceY(float x, float y) const
     return std::sin(radians) * dx + std::cos(radians) * dy + static_cast<float>(sourceHeight) / 2.0f;
 }
 
+namespace {
+
+// The turned canvas: each pixel (x, y) takes the grey at the source point turned back by the
+// angle, bilinearly interpolated, white where that point is outside the source. The row is split
+// in the terms of x (same on every row) and of y, combined as one expression would combine them.
+struct Resampler {
+    std::span<const uint8_t> greys;
+    size_t stride;
+    float maxX;
+    float maxY;
+    const float* cosDx;
+    const float* sinDx;
+
+    uint8_t pixel(float sx, float sy) const
+    {
+        if (!(sx >= 0 && sy >= 0 && sx < maxX && sy < maxY))
+            return 255;
+        const int x0 = static_cast<int>(sx);
+        const int y0 = static_cast<int>(sy);
+        const float fx = sx - static_cast<float>(x0);
+        const float fy = sy - static_cast<float>(y0);
+        const uint8_t* p = greys.data() + static_cast<size_t>(y0) * stride + static_cast<size_t>(x0);
+        const float top = p[0] + fx * (p[1] - p[0]);
+        const float bottom = p[stride] + fx * (p[stride + 1] - p[stride]);
+        return static_cast<uint8_t>(top + fy * (bottom - top) + 0.5f);
+    }
+
+    void row(uint8_t* out, size_t width, float sinDy, float cosDy, float halfWidth, float halfHeight) const
+    {
+        size_t x = 0;
+#if defined(__SSE2__)
+        // Four pixels at a time, with the same single-precision operations in the same order as
+        // pixel(); only the four-grey lookups stay scalar.
+        const __m128i zero = _mm_setzero_si128();
+        const __m128 vSinDy = _mm_set1_ps(sinDy);
+        const __m128 vCosDy = _mm_set1_ps(cosDy);
+        const __m128 vHalfWidth = _mm_set1_ps(halfWidth);
+        const __m128 vHalfHeight = _mm_set1_ps(halfHeight);
+        const __m128 vMaxX = _mm_set1_ps(maxX);
+        const __m128 vMaxY = _mm_set1_ps(maxY);
+        const __m128 half = _mm_set1_ps(0.5f);
+        for (; x + 4 <= width; x += 4) {
+            const __m128 sx = _mm_add_ps(_mm_sub_ps(_mm_loadu_ps(cosDx + x), vSinDy), vHalfWidth);
+            const __m128 sy = _mm_add_ps(_mm_add_ps(_mm_loadu_ps(sinDx + x), vCosDy), vHalfHeight);
+            const __m128 inside = _mm_and_ps(_mm_and_ps(_mm_cmpge_ps(sx, _mm_setzero_ps()), _mm_cmpge_ps(sy, _mm_setzero_ps())),
+                                             _mm_and_ps(_mm_cmplt_ps(sx, vMaxX), _mm_cmplt_ps(sy, vMaxY)));
+            const int insideMask = _mm_movemask_ps(inside);
+            if (insideMask == 0) {
+                std::memset(out + x, 255, 4);
+                continue;
+            }
+            const __m128i x0 = _mm_cvttps_epi32(sx);
+            const __m128i y0 = _mm_cvttps_epi32(sy);
+            alignas(16) int32_t xs[4];
+            alignas(16) int32_t ys[4];
+            _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
+            _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
+            alignas(16) int32_t g00[4] = {};
+            alignas(16) int32_t g01[4] = {};
+            alignas(16) int32_t g10[4] = {};
+            alignas(16) int32_t g11[4] = {};
+            for (int lane = 0; lane < 4; ++lane) {
+                if (!(insideMask & (1 << lane)))
+                    continue;
+                const uint8_t* p = greys.data() + static_cast<size_t>(ys[lane]) * stride + static_cast<size_t>(xs[lane]);
+                g00[lane] = p[0];
+                g01[lane] = p[1];
+                g10[lane] = p[stride];
+                g11[lane] = p[stride + 1];
+            }
+            const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(g00));
+            const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(g01));
+            const __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(g10));
+            const __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(g11));
+            const __m128 fx = _mm_sub_ps(sx, _mm_cvtepi32_ps(x0));
+            const __m128 fy = _mm_sub_ps(sy, _mm_cvtepi32_ps(y0));
+            const __m128 top = _mm_add_ps(_mm_cvtepi32_ps(p00), _mm_mul_ps(fx, _mm_cvtepi32_ps(_mm_sub_epi32(p01, p00))));
+            const __m128 bottom = _mm_add_ps(_mm_cvtepi32_ps(p10), _mm_mul_ps(fx, _mm_cvtepi32_ps(_mm_sub_epi32(p11, p10))));
+            const __m128 value = _mm_add_ps(_mm_add_ps(top, _mm_mul_ps(fy, _mm_sub_ps(bottom, top))), half);
+            // Outside lanes become 255; inside values lie in 0..255, so the packs do not saturate.
+            __m128i grey = _mm_cvttps_epi32(value);
+            grey = _mm_or_si128(_mm_and_si128(_mm_castps_si128(inside), grey),
+                                _mm_andnot_si128(_mm_castps_si128(inside), _mm_set1_epi32(255)));
+            grey = _mm_packus_epi16(_mm_packs_epi32(grey, zero), zero);
+            const auto packed = static_cast<uint32_t>(_mm_cvtsi128_si32(grey));
+            std::memcpy(out + x, &packed, 4);
+        }
+#endif
+        for (; x < width; ++x)
+            out[x] = pixel(cosDx[x] - sinDy + halfWidth, sinDx[x] + cosDy + halfHeight);
+    }
+};
+
+} // namespace
+
 std::shared_ptr<Common::LuminanceSource> rotatedSource(const Common::LuminanceSource& source, float degrees)
 {
     const RotationMapping mapping = rotationMapping(source, degrees);
     const int width = source.Width();
     const int height = source.Height();
-    const std::span<const uint8_t> greys = source.Matrix();
-    std::vector<uint8_t> rotated(static_cast<size_t>(mapping.rotatedWidth) * static_cast<size_t>(mapping.rotatedHeight), 255);
+    const auto outWidth = static_cast<size_t>(mapping.rotatedWidth);
+    // Every pixel is written below, white ones included.
+    std::vector<uint8_t> rotated(outWidth * static_cast<size_t>(mapping.rotatedHeight));
     const float radians = toRadians(degrees);
     const float cosA = std::cos(radians);
     const float sinA = std::sin(radians);
     const float centreX = static_cast<float>(mapping.rotatedWidth) / 2.0f;
     const float centreY = static_cast<float>(mapping.rotatedHeight) / 2.0f;
+    std::vector<float> cosDx(outWidth);
+    std::vector<float> sinDx(outWidth);
+    for (size_t x = 0; x < outWidth; ++x) {
+        const float dx = static_cast<float>(x) - centreX;
+        cosDx[x] = cosA * dx;
+        sinDx[x] = sinA * dx;
+    }
+    const Resampler resampler{source.Matrix(), static_cast<size_t>(width), static_cast<float>(width - 1),
+                              static_cast<float>(height - 1), cosDx.data(), sinDx.data()};
+    const float halfWidth = static_cast<float>(width) / 2.0f;
+    const float halfHeight = static_cast<float>(height) / 2.0f;
     for (int y = 0; y < mapping.rotatedHeight; ++y) {
         const float dy = static_cast<float>(y) - centreY;
-        uint8_t* out = rotated.data() + static_cast<size_t>(y) * static_cast<size_t>(mapping.rotatedWidth);
-        for (int x = 0; x < mapping.rotatedWidth; ++x) {
-            const float dx = static_cast<float>(x) - centreX;
-            const float sx = cosA * dx - sinA * dy + static_cast<float>(width) / 2.0f;
-            const float sy = sinA * dx + cosA * dy + static_cast<float>(height) / 2.0f;
-            if (!(sx >= 0 && sy >= 0 && sx < static_cast<float>(width - 1) && sy < static_cast<float>(height - 1)))
-                continue;
-            const int x0 = static_cast<int>(sx);
-            const int y0 = static_cast<int>(sy);
-            const float fx = sx - static_cast<float>(x0);
-            const float fy = sy - static_cast<float>(y0);
-            const size_t i = static_cast<size_t>(y0) * static_cast<size_t>(width) + static_cast<size_t>(x0);
-            const float top = greys[i] + fx * (greys[i + 1] - greys[i]);
-            const float bottom = greys[i + static_cast<size_t>(width)] +
-                                 fx * (greys[i + static_cast<size_t>(width) + 1] - greys[i + static_cast<size_t>(width)]);
-            out[x] = static_cast<uint8_t>(top + fy * (bottom - top) + 0.5f);
-        }
+        resampler.row(rotated.data() + static_cast<size_t>(y) * outWidth, outWidth, sinA * dy, cosA * dy, halfWidth,
+                      halfHeight);
     }
-    return Common::RGBLuminanceSource::fromLuminances(rotated, mapping.rotatedWidth, mapping.rotatedHeight);
+    return Common::RGBLuminanceSource::fromLuminances(std::move(rotated), mapping.rotatedWidth, mapping.rotatedHeight);
 }
 
 } // namespace Barvik::PDF417::Internal

@@ -13,6 +13,17 @@ std::optional<BitMatrixParser> BitMatrixParser::createBitMatrixParser(Common::Bi
     return BitMatrixParser(bitMatrix);
 }
 
+bool BitMatrixParser::formatInformationReadable(Common::BitMatrix& bitMatrix)
+{
+    std::optional<BitMatrixParser> parser = createBitMatrixParser(bitMatrix);
+    if (!parser)
+        return false;
+    if (parser->readFormatInformation())
+        return true;
+    parser->setMirror(true);
+    return parser->readFormatInformation().has_value();
+}
+
 int BitMatrixParser::copyBit(int i, int j, int versionBits) const
 {
     const bool bit = mirrored_ ? bitMatrix_->get(j, i) : bitMatrix_->get(i, j);

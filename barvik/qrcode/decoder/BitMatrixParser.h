@@ -16,6 +16,9 @@ class BitMatrixParser final {
 public:
     /// No parser unless the matrix is square with a side of the form 4k + 1 of at least 21.
     static std::optional<BitMatrixParser> createBitMatrixParser(Common::BitMatrix& bitMatrix);
+    /// Whether the format information of `bitMatrix` reads as it is or transposed (mirrored);
+    /// without it no decode can succeed. Looks only at row 8 and column 8.
+    static bool formatInformationReadable(Common::BitMatrix& bitMatrix);
 
     /// The format information from the two copies around the finder patterns (cached).
     std::optional<FormatInformation> readFormatInformation();

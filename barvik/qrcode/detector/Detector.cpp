@@ -1,7 +1,9 @@
 #include "barvik/qrcode/detector/Detector.h"
 
+#include "barvik/common/DefaultGridSampler.h"
 #include "barvik/common/GridSampler.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/qrcode/decoder/BitMatrixParser.h"
 #include "barvik/qrcode/decoder/Version.h"
 #include "barvik/qrcode/detector/AlignmentPatternFinder.h"
 #include "barvik/qrcode/detector/FinderPatternFinder.h"
@@ -113,13 +115,16 @@ std::optional<Common::DetectorResult> Detector::sampleSymbol(const FinderPattern
 std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const FinderPatternInfo& info, int dimension,
                                                                     const std::optional<ResultPoint>& alignmentPoint)
 {
+    if (onlyDecodableGrids_ && alreadySampled(info, dimension, alignmentPoint))
+        return std::nullopt;
     const ResultPoint topLeft = info.TopLeft();
     const ResultPoint topRight = info.TopRight();
     const ResultPoint bottomLeft = info.BottomLeft();
     const Common::PerspectiveTransform transform =
         createTransform(topLeft, topRight, bottomLeft, alignmentPoint, dimension);
     std::optional<Common::BitMatrix> bits =
-        Common::GridSampler::Instance().sampleGrid(*image_, dimension, dimension, transform);
+        onlyDecodableGrids_ ? sampleIfFormatReadable(transform, dimension)
+                            : Common::GridSampler::Instance().sampleGrid(*image_, dimension, dimension, transform);
     if (!bits)
         return std::nullopt;
 
@@ -127,6 +132,72 @@ std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const Finder
     if (alignmentPoint)
         points.push_back(alignmentPoint);
     return Common::DetectorResult(std::move(*bits), std::move(points));
+}
+
+std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::PerspectiveTransform& transform,
+                                                                  int dimension) const
+{
+    const auto& sampler = Common::GridSampler::Instance();
+    // Single modules can be read as a whole-grid sampling reads them only with the standard
+    // sampler; a replaced one samples whole grids.
+    if (dynamic_cast<const Common::DefaultGridSampler*>(&sampler) == nullptr || dimension < 21)
+        return sampler.sampleGrid(*image_, dimension, dimension, transform);
+
+    // The format information modules, read either way round: row 8 and column 8 near the
+    // top-left corner, and their parts near the other two corners.
+    constexpr size_t MODULES = 34;
+    std::array<std::array<int, 2>, MODULES> modules{};
+    std::array<float, 2 * MODULES> points{};
+    size_t count = 0;
+    const auto add = [&](int x, int y) {
+        modules[count] = {x, y};
+        points[2 * count] = static_cast<float>(x) + 0.5f;
+        points[2 * count + 1] = static_cast<float>(y) + 0.5f;
+        ++count;
+    };
+    for (int i = 0; i <= 8; ++i) {
+        add(8, i);
+        add(i, 8);
+    }
+    for (int i = dimension - 8; i < dimension; ++i) {
+        add(8, i);
+        add(i, 8);
+    }
+    transform.transformPoints(points);
+
+    // Each module as the whole-grid sampling reads it wherever that sampling succeeds: a point
+    // within a pixel outside the image reads the border (the grid's nudge); one further out makes
+    // that sampling fail, so the grid is refused either way.
+    const auto pixel = [](float value, int limit) -> std::optional<int> {
+        if (!(value > -2.0f && value < static_cast<float>(limit) + 1.0f))
+            return std::nullopt;
+        return std::clamp(static_cast<int>(value), 0, limit - 1);
+    };
+    Common::BitMatrix format(dimension, dimension);
+    for (size_t i = 0; i < count; ++i) {
+        const auto x = pixel(points[2 * i], image_->Width());
+        const auto y = pixel(points[2 * i + 1], image_->Height());
+        if (!x || !y)
+            return std::nullopt;
+        if (image_->get(*x, *y))
+            format.set(modules[i][0], modules[i][1]);
+    }
+    if (!BitMatrixParser::formatInformationReadable(format))
+        return std::nullopt;
+    return sampler.sampleGrid(*image_, dimension, dimension, transform);
+}
+
+bool Detector::alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint)
+{
+    const GridKey key{{info.TopLeft().X(), info.TopLeft().Y(), info.TopRight().X(), info.TopRight().Y(),
+                       info.BottomLeft().X(), info.BottomLeft().Y(), alignmentPoint ? alignmentPoint->X() : 0.0f,
+                       alignmentPoint ? alignmentPoint->Y() : 0.0f},
+                      alignmentPoint.has_value(),
+                      dimension};
+    if (std::find(sampledGrids_.begin(), sampledGrids_.end(), key) != sampledGrids_.end())
+        return true;
+    sampledGrids_.push_back(key);
+    return false;
 }
 
 std::vector<AlignmentPattern> Detector::alignmentCandidates(const FinderPatternInfo& info, float moduleSize,

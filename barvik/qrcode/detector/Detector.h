@@ -9,6 +9,7 @@
 #include "barvik/qrcode/detector/AlignmentPattern.h"
 #include "barvik/qrcode/detector/FinderPatternInfo.h"
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -62,6 +63,11 @@ protected:
     std::vector<AlignmentPattern> alignmentCandidates(const FinderPatternInfo& info, float moduleSize, int dimension);
     float calculateModuleSize(const ResultPoint& topLeft, const ResultPoint& topRight,
                               const ResultPoint& bottomLeft) const;
+    /// For searches whose grids all go to the decoder, which refuses each for good: from here on
+    /// sampleWithAlignment fails (as a failed sampling would) for a grid it already sampled, and
+    /// for one whose format information reads in neither orientation, found from those few
+    /// modules before the rest is sampled.
+    void sampleOnlyDecodableGrids() { onlyDecodableGrids_ = true; }
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
                                                           int estAlignmentY, float allowanceFactor) const;
 
@@ -70,10 +76,23 @@ private:
     float sizeOfBlackWhiteBlackRunBothWays(int fromX, int fromY, int toX, int toY) const;
     float sizeOfBlackWhiteBlackRun(int fromX, int fromY, int toX, int toY) const;
 
+    // The inputs of one grid sampling: finder centres, alignment point, dimension.
+    struct GridKey {
+        std::array<float, 8> points;
+        bool hasAlignment;
+        int dimension;
+        bool operator==(const GridKey&) const = default;
+    };
+    bool alreadySampled(const FinderPatternInfo& info, int dimension, const std::optional<ResultPoint>& alignmentPoint);
+    std::optional<Common::BitMatrix> sampleIfFormatReadable(const Common::PerspectiveTransform& transform,
+                                                            int dimension) const;
+
     const Common::BitMatrix* image_; // never null
     ResultPointCallback resultPointCallback_;
     std::vector<FinderPattern> lastCandidates_;
     bool lastScanStoppedEarly_ = false;
+    bool onlyDecodableGrids_ = false;
+    std::vector<GridKey> sampledGrids_;
 };
 
 } // namespace Barvik::QrCode::Internal

@@ -57,7 +57,10 @@ public:
     /// After the regular scan only well-shaped triples are sampled, which keeps the miss path cheap.
     static constexpr float MAX_SCORE_OF_REGULAR_SCAN = 0.3f;
 
-    explicit ExhaustiveDetector(const Common::BitMatrix& image) : Detector(image) {}
+    /// `accept` is the decoder's test: it sees only grids whose format information reads, and a
+    /// grid it refused is not sampled again by later searches of this detector (the triples of
+    /// the regular scan recur in the full one).
+    explicit ExhaustiveDetector(const Common::BitMatrix& image) : Detector(image) { sampleOnlyDecodableGrids(); }
 
     /// Calls `accept` with each sampled grid in turn until it returns true; that grid's detector
     /// result is returned. nullopt when no grid was accepted.

@@ -1,0 +1,107 @@
+// Whole-frame decoding through the public entry at 1080p, on a smooth and a busy background, with
+// a QR Code or an EAN-13 on it (hit) or nothing (miss): the library default and the thorough mode
+// (try-harder, inverted, every symbol), as the tool runs it. Plus the peak heap in use while an 8K
+// frame is decoded by default, against the frame's own size.
+
+#include "AllocationCounter.h"
+#include "BenchSupport.h"
+
+#include "barvik/core/BarcodeReader.h"
+
+#include <benchmark/benchmark.h>
+
+using namespace Barvik;
+
+namespace {
+
+constexpr int WIDTH = 1920;
+constexpr int HEIGHT = 1080;
+
+enum Background { Smooth, Busy };
+enum Symbol { None, QrCode, Ean13 };
+
+std::vector<uint8_t> frameOf(Background background, Symbol symbol)
+{
+    auto frame = background == Busy ? Bench::busyFrame(WIDTH, HEIGHT) : Bench::syntheticFrame(WIDTH, HEIGHT);
+    if (symbol == QrCode)
+        Bench::placeOn(frame, WIDTH, HEIGHT, Bench::loadGrey("qrcode/clean-04.png"));
+    else if (symbol == Ean13)
+        Bench::placeOn(frame, WIDTH, HEIGHT, Bench::loadGrey("ean13/plain_clean.png"));
+    return frame;
+}
+
+void label(benchmark::State& state, Background background, Symbol symbol)
+{
+    state.SetLabel(std::string(background == Busy ? "busy" : "smooth") + (symbol == None ? " miss" : symbol == QrCode ? " qr" : " ean13"));
+}
+
+} // namespace
+
+static void BM_FrameDefault(benchmark::State& state)
+{
+    const auto background = static_cast<Background>(state.range(0));
+    const auto symbol = static_cast<Symbol>(state.range(1));
+    const auto frame = frameOf(background, symbol);
+    BarcodeReader reader;
+    for (auto _ : state) {
+        auto result = reader.Decode(frame, WIDTH, HEIGHT, BitmapFormat::Gray8);
+        if (result.has_value() != (symbol != None)) {
+            state.SkipWithError("unexpected outcome");
+            break;
+        }
+        benchmark::DoNotOptimize(result);
+    }
+    label(state, background, symbol);
+}
+// The default path does not find this QR Code on the smooth frame (its regular finder scan
+// misses the symbol among the noise there), so that pair is left out here.
+BENCHMARK(BM_FrameDefault)
+    ->Args({Smooth, None})
+    ->Args({Smooth, Ean13})
+    ->Args({Busy, None})
+    ->Args({Busy, QrCode})
+    ->Args({Busy, Ean13})
+    ->Unit(benchmark::kMillisecond);
+
+static void BM_FrameThorough(benchmark::State& state)
+{
+    const auto background = static_cast<Background>(state.range(0));
+    const auto symbol = static_cast<Symbol>(state.range(1));
+    const auto frame = frameOf(background, symbol);
+    for (auto _ : state) {
+        // A fresh reader per frame, as the tool makes one per file.
+        BarcodeReader reader;
+        reader.setTryHarder(true);
+        reader.setTryInverted(true);
+        auto results = reader.DecodeMultiple(frame, WIDTH, HEIGHT, BitmapFormat::Gray8);
+        if (results.has_value() != (symbol != None)) {
+            state.SkipWithError("unexpected outcome");
+            break;
+        }
+        benchmark::DoNotOptimize(results);
+    }
+    label(state, background, symbol);
+}
+BENCHMARK(BM_FrameThorough)
+    ->ArgsProduct({{Smooth, Busy}, {None, QrCode, Ean13}})
+    ->Unit(benchmark::kMillisecond);
+
+// peak_per_frame: the most heap in use at once during the decode, over the frame's bytes (the
+// caller's frame itself is not counted: it is read in place).
+static void BM_PeakMemory8K(benchmark::State& state)
+{
+    constexpr int width = 7680;
+    constexpr int height = 4320;
+    const auto frame = Bench::syntheticFrame(width, height);
+    BarcodeReader reader;
+    size_t peak = 0;
+    for (auto _ : state) {
+        const size_t before = Bench::AllocationCounter::resetPeak();
+        auto result = reader.Decode(frame, width, height, BitmapFormat::Gray8);
+        peak = std::max(peak, Bench::AllocationCounter::peak() - before);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1e6;
+    state.counters["peak_per_frame"] = static_cast<double>(peak) / static_cast<double>(frame.size());
+}
+BENCHMARK(BM_PeakMemory8K)->Unit(benchmark::kMillisecond)->Iterations(3);
