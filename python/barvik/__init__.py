@@ -158,6 +158,9 @@ def read_barcode(image: Any, **options: Any) -> Optional[Result]:
 
 
 def _options(text: str, format: str, options: dict) -> dict:
+    if not isinstance(text, str) or not isinstance(format, str):
+        raise TypeError("text and format must be str")
+    text.encode("utf-8")  # a lone surrogate raises UnicodeEncodeError here
     given = {key: value for key, value in options.items() if value is not None}
     takes = _barvik.writable_formats().get(_canonical(format), [])
     # Without a declared character set readers guess, and short Latin-1 texts such as "£5" come
@@ -217,6 +220,8 @@ def write_barcode(text: str, format: str, *, width: int = 0, height: int = 0, ma
         "pure_barcode": pure_barcode, "force_codeset_b": force_codeset_b, "compact": compact,
         "compaction": compaction, "columns": columns, "rows": rows, "shape": shape, "min_size": min_size,
         "max_size": max_size, "default_encodation": default_encodation, "layers": layers})
+    if width < 0 or height < 0:
+        raise ValueError("width and height must not be negative")
     modules, linear = _natural_modules(text, format, given)
     natural_width, natural_height = modules.shape[1] * _MODULE_PIXELS, modules.shape[0] * _MODULE_PIXELS
     out_width = width if width > 0 else height if height > 0 and not linear else natural_width
