@@ -6,6 +6,8 @@
 #include "barvik/oned/rss/expanded/RSSExpandedResultMetadata.h"
 #include "barvik/pdf417/PDF417ResultMetadata.h"
 
+#include <pybind11/stl.h>
+
 #include <cctype>
 
 namespace py = pybind11;
