@@ -92,10 +92,14 @@ def test_options_shape_the_symbol():
     assert with_text.shape == without.shape and not np.array_equal(with_text, without)
 
 
-def test_text_beyond_ascii_is_announced_so_it_reads_back_unguessed():
-    for text in ("£5", "Ωμέγα", "日本"):
-        result = barvik.read_barcode(barvik.write_barcode(text, "QR_CODE"))
-        assert result.text == text
+@pytest.mark.parametrize("fmt", ["QR_CODE", "AZTEC", "PDF_417", "DATA_MATRIX"])
+def test_text_beyond_ascii_reads_back_unguessed(fmt):
+    for text in ("£5", "café £5", "Ωμέγα", "日本"):
+        image = barvik.write_barcode(text, fmt, margin=2 if fmt == "DATA_MATRIX" else None)
+        assert barvik.read_barcode(image, formats=fmt).text == text
+
+
+def test_an_explicit_character_set_is_kept():
     assert barvik.read_barcode(barvik.write_barcode("£5", "QR_CODE", character_set="UTF-8")).text == "£5"
 
 
