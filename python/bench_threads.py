@@ -24,9 +24,13 @@ from concurrent.futures import ThreadPoolExecutor
 import numpy as np
 from PIL import Image
 
-import barvik
+# This file sits beside the package sources, which lack the compiled module: import the built or
+# installed package that PYTHONPATH names instead.
+HERE = pathlib.Path(__file__).resolve().parent
+sys.path = [entry for entry in sys.path if pathlib.Path(entry or ".").resolve() != HERE]
+import barvik  # noqa: E402
 
-REPOSITORY = pathlib.Path(__file__).resolve().parent.parent
+REPOSITORY = HERE.parent
 
 
 def image_files(corpus, count):
@@ -55,11 +59,12 @@ def cli_throughput(cli, files, threads, fast):
 
 
 def per_call_microseconds(image, options, repeats):
+    """(wall, CPU) microseconds per call; CPU time is the steadier figure on a busy machine."""
     barvik.read_barcodes(image, **options)
-    start = time.perf_counter()
+    wall, cpu = time.perf_counter(), time.process_time()
     for _ in range(repeats):
         barvik.read_barcodes(image, **options)
-    return (time.perf_counter() - start) / repeats * 1e6
+    return (time.perf_counter() - wall) / repeats * 1e6, (time.process_time() - cpu) / repeats * 1e6
 
 
 def main():
@@ -89,7 +94,8 @@ def main():
     small = np.asarray(Image.open(REPOSITORY / "tests" / "images" / "qrcode" / "clean-01.png").convert("L"))
     print(f"per call, {small.shape[1]}x{small.shape[0]} grey QR Code, library defaults:")
     for multi in (True, False):
-        print(f"  module read_barcodes(multi={multi}): {per_call_microseconds(small, {'multi': multi}, 2000):8.1f} us")
+        wall, cpu = per_call_microseconds(small, {"multi": multi}, 2000)
+        print(f"  module read_barcodes(multi={multi}): {wall:8.1f} us wall {cpu:8.1f} us CPU")
     print(f"  module barvik.parse of the result: ", end="")
     result = barvik.read_barcode(small)
     start = time.perf_counter()
