@@ -207,7 +207,8 @@ def write_barcode(text: str, format: str, *, width: int = 0, height: int = 0, ma
 
     Without `width` and `height` a module is 4 pixels wide; one of them alone sizes both for a
     two-dimensional symbol, and a linear symbol keeps its default height. `margin` is the quiet
-    zone in modules. Options that the format does not take raise ValueError; see
+    zone in modules (linear symbols: both sides together); without it each format gets the same
+    quiet zone as from `barvik encode`. Options that the format does not take raise ValueError; see
     writable_formats(). `ec_level`: QR Code "L", "M", "Q", "H"; PDF417 0 to 8; Aztec a minimum
     percentage. `pure_barcode` leaves out the human-readable text of linear symbols. PDF417:
     `compact`, `compaction` ("auto", "text", "byte", "numeric"), `columns` and `rows` (a number

@@ -107,6 +107,9 @@ std::shared_ptr<IEncodingOptions> buildOptions(const WriterRegistration& entry, 
     std::shared_ptr<IEncodingOptions> options = entry.makeOptions();
     options->setWidth(request.width);
     options->setHeight(request.height);
+    // Without a margin the writer's default applies, except where that leaves no quiet zone.
+    if (entry.toolMargin)
+        options->setMargin(*entry.toolMargin);
     EncodeHints& hints = options->Hints();
     const py::dict& given = request.options;
     for (const auto& [key, value] : given) {

@@ -7,13 +7,11 @@ import pytest
 
 import barvik
 
-# format -> (text, write options, the text read back). The library writes Data Matrix without a
-# quiet zone and EAN/UPC with a narrow one by default, which its reader does not find, so those
-# round trips give a margin.
+# format -> (text, write options, the text read back).
 ROUND_TRIPS = {
-    "EAN_8": ("96385074", {"margin": 20}, "96385074"),
-    "EAN_13": ("5901234123457", {"margin": 20}, "5901234123457"),
-    "UPC_A": ("036000291452", {"margin": 20}, "036000291452"),
+    "EAN_8": ("96385074", {}, "96385074"),
+    "EAN_13": ("5901234123457", {}, "5901234123457"),
+    "UPC_A": ("036000291452", {}, "036000291452"),
     "QR_CODE": ("Grüße, 世界! https://example.org", {}, "Grüße, 世界! https://example.org"),
     "CODE_39": ("CODE39 TEST", {}, "CODE39 TEST"),
     "CODE_128": ("Barvik-128 test", {}, "Barvik-128 test"),
@@ -21,7 +19,7 @@ ROUND_TRIPS = {
     "PDF_417": ("Shipping label 4711 — Dock B", {}, "Shipping label 4711 — Dock B"),
     "CODABAR": ("A40156B", {}, "40156"),
     "MSI": ("1234567", {}, "1234567"),
-    "DATA_MATRIX": ("café crème 123", {"margin": 2}, "café crème 123"),
+    "DATA_MATRIX": ("café crème 123", {}, "café crème 123"),
     "AZTEC": ("Hello, Aztec! €", {}, "Hello, Aztec! €"),
 }
 WRITE_ONLY = {"PLESSEY": "01234ABCD"}
@@ -68,8 +66,8 @@ def test_linear_symbol_keeps_its_height_when_only_the_width_is_given():
     ("AZTEC", {"ec_level": 50}, lambda r: r.metadata["aztec_extra_metadata"]["compact"] in (True, False)),
     ("PDF_417", {"compact": True, "ec_level": 4}, lambda r: True),
     ("PDF_417", {"compaction": "byte", "columns": (2, 4)}, lambda r: True),
-    ("DATA_MATRIX", {"margin": 2, "shape": "rectangle"}, lambda r: True),
-    ("DATA_MATRIX", {"margin": 2, "default_encodation": "c40"}, lambda r: True),
+    ("DATA_MATRIX", {"shape": "rectangle"}, lambda r: True),
+    ("DATA_MATRIX", {"default_encodation": "c40"}, lambda r: True),
     ("CODE_128", {"force_codeset_b": True, "pure_barcode": True}, lambda r: True),
 ])
 def test_options_write_readable_symbols(fmt, options, check):
@@ -87,6 +85,9 @@ def test_options_shape_the_symbol():
     low = barvik.encode_modules("A" * 40, "QR_CODE", ec_level="L", margin=0)
     high = barvik.encode_modules("A" * 40, "QR_CODE", ec_level="H", margin=0)
     assert high.shape[0] > low.shape[0]
+    default = barvik.encode_modules("ABC", "DATA_MATRIX")
+    assert not default[0].any() and not default[:, 0].any()  # a quiet zone unless asked for none
+    assert barvik.encode_modules("ABC", "DATA_MATRIX", margin=0)[:, 0].all()  # the solid finder edge
     with_text = barvik.write_barcode("5901234123457", "EAN_13")
     without = barvik.write_barcode("5901234123457", "EAN_13", pure_barcode=True)
     assert with_text.shape == without.shape and not np.array_equal(with_text, without)
@@ -95,7 +96,7 @@ def test_options_shape_the_symbol():
 @pytest.mark.parametrize("fmt", ["QR_CODE", "AZTEC", "PDF_417", "DATA_MATRIX"])
 def test_text_beyond_ascii_reads_back_unguessed(fmt):
     for text in ("£5", "café £5", "Ωμέγα", "日本"):
-        image = barvik.write_barcode(text, fmt, margin=2 if fmt == "DATA_MATRIX" else None)
+        image = barvik.write_barcode(text, fmt)
         assert barvik.read_barcode(image, formats=fmt).text == text
 
 
