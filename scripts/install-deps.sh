@@ -2,7 +2,8 @@
 # Installs the Debian packages needed to build, test and benchmark Barvik (skips what is present).
 set -eu
 PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libicu-dev libboost-dev libboost-regex-dev
-libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev zint zbar-tools qrencode dmtx-utils python3"
+libpng-dev libjpeg-dev libgtest-dev libgmock-dev libbenchmark-dev zint zbar-tools qrencode dmtx-utils python3
+pybind11-dev python3-dev python3-pytest python3-numpy python3-pil"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -38,4 +38,14 @@ PKG_CONFIG_PATH="$PWD/build/asan-install/lib/pkgconfig" pkg-config --cflags --li
 cmake -S tests/consumer -B build/consumer-subdir -G Ninja -DCMAKE_BUILD_TYPE=Release -DBARVIK_SOURCE_DIR="$PWD" >/dev/null
 cmake --build build/consumer-subdir -j "$JOBS"
 ./build/consumer-subdir/consumer
+
+# The Python module (not sanitized), installed into a fresh folder; its tests run against that copy.
+PYTHON=${PYTHON:-/usr/bin/python3}
+cmake -S . -B build/python -G Ninja -DCMAKE_BUILD_TYPE=Release -DBARVIK_PYTHON=ON -DBARVIK_BUILD_TESTS=OFF \
+      -DBARVIK_BUILD_TOOLS=OFF -DPython_EXECUTABLE="$PYTHON" -DCMAKE_INSTALL_PREFIX="$PWD/build/python-install" >/dev/null
+cmake --build build/python -j "$JOBS"
+rm -rf build/python-install
+cmake --install build/python >/dev/null
+PYTHON_DIR=$(dirname "$(find build/python-install -name '_barvik*.so')")/..
+PYTHONPATH="$(cd "$PYTHON_DIR" && pwd)" "$PYTHON" -m pytest -q -p no:cacheprovider python/tests
 echo "All tests passed."
