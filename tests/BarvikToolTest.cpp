@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,6 +215,26 @@ TEST_F(ToolTest, AnnotationsOutlineWhatWasFound)
     EXPECT_GT(redPixels(found, x - 2, y - 2, x + 3, y + 3), 0);
     const ImageIO::Image miss = pictureOf(blank);
     EXPECT_EQ(redPixels(miss, 0, 0, miss.width, miss.height), 0);
+
+    // The label "QR_CODE: ..." is drawn in yellow on a black box, inside the picture and near the
+    // outline; the miss has none.
+    auto labelPixels = [](const ImageIO::Image& picture) {
+        std::vector<std::pair<int, int>> found;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* p = &picture.pixels[3 * (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x))];
+                if (p[0] == 255 && p[1] == 255 && p[2] == 0)
+                    found.emplace_back(x, y);
+            }
+        return found;
+    };
+    const auto label = labelPixels(found);
+    ASSERT_GT(label.size(), 100u) << "a line of glyphs";
+    const auto [minX, maxX] = std::ranges::minmax(label | std::views::transform([](auto p) { return p.first; }));
+    const auto [minY, maxY] = std::ranges::minmax(label | std::views::transform([](auto p) { return p.second; }));
+    EXPECT_LT(maxY - minY, found.height / 8) << "one line";
+    EXPECT_GT(redPixels(found, minX - 12, minY - 12, maxX + 12, maxY + 12), 0) << "next to the outline";
+    EXPECT_TRUE(labelPixels(miss).empty());
 }
 
 TEST_F(ToolTest, EncodeFailuresExitTwoAndLeaveNothing)

@@ -74,8 +74,11 @@ PixelData PixelDataRenderer::Render(const Common::BitMatrix& matrix, BarcodeForm
     // background, so no byte of the image is left unwritten; the line is drawn over it.
     fillPixels(pixels.data() + static_cast<size_t>(barRows) * rowBytes, (height - barRows) * width, background_);
 
+    // A band cut short by a low symbol shows no slices of glyphs.
     const int glyphRows = Common::BitmapFont::GLYPH_HEIGHT * line.glyphScale;
-    const int top = barRows + std::max(0, (bandRows - glyphRows) / 2);
+    if (glyphRows > bandRows)
+        return PixelData(width, height, std::move(pixels));
+    const int top = barRows + (bandRows - glyphRows) / 2;
     for (const TextBandPart& part : line.parts)
         Common::BitmapFont::drawText(part.text, part.left, top, line.glyphScale, [&](int x, int y, int w, int h) {
             const int x0 = std::max(x, 0);
