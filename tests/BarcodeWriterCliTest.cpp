@@ -208,6 +208,10 @@ TEST_F(EncodeCommandTest, WritesLinearFormatsThatReadBack)
         // guard; a wider one reads.
         {"EAN_8", {"--margin", "14"}, "9638507", "96385074"},
         {"EAN_13", {"--no-text", "--margin", "14"}, "590123412345", "5901234123457"},
+        // The tool's own default quiet zones for EAN/UPC are wide enough.
+        {"EAN_13", {}, "400638133393", "4006381333931"},
+        {"UPC_A", {}, "04210000526", "042100005264"},
+        {"EAN_8", {}, "1234567", "12345670"},
         {"UPC_A", {"--width", "400", "--margin", "14"}, "03600029145", "036000291452"},
         {"CODE_39", {"--height", "50"}, "BARVIK 39", "BARVIK 39"},
         {"CODE_128", {"--force-codeset-b"}, "123456", "123456"},
@@ -245,8 +249,8 @@ TEST_F(EncodeCommandTest, LinearSymbolsShowTheirText)
 {
     const fs::path withText = directory_ / "text.png";
     const fs::path plain = directory_ / "plain.png";
-    ASSERT_EQ(runTool({"--format", "EAN_13", "--margin", "14", "-o", withText.string(), "590123412345"}, directory_).status, 0);
-    ASSERT_EQ(runTool({"--format", "EAN_13", "--margin", "14", "--no-text", "-o", plain.string(), "590123412345"}, directory_).status, 0);
+    ASSERT_EQ(runTool({"--format", "EAN_13", "-o", withText.string(), "590123412345"}, directory_).status, 0);
+    ASSERT_EQ(runTool({"--format", "EAN_13", "--no-text", "-o", plain.string(), "590123412345"}, directory_).status, 0);
     const ImageIO::Image text = ImageIO::load(withText.string());
     const ImageIO::Image bars = ImageIO::load(plain.string());
     ASSERT_EQ(text.width, bars.width);
@@ -273,7 +277,7 @@ TEST_F(EncodeCommandTest, LinearSymbolsShowTheirText)
     // SVG: the digits as text elements in their groups, none with --no-text.
     const auto svgOf = [&](const std::vector<std::string>& options) {
         const fs::path output = directory_ / "symbol.svg";
-        std::vector<std::string> arguments{"--format", "EAN_13", "--margin", "20", "-o", output.string()};
+        std::vector<std::string> arguments{"--format", "EAN_13", "-o", output.string()};
         arguments.insert(arguments.end(), options.begin(), options.end());
         arguments.push_back("590123412345");
         EXPECT_EQ(runTool(arguments, directory_).status, 0);
