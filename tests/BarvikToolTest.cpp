@@ -265,6 +265,47 @@ TEST_F(ToolTest, EncodeFailuresExitTwoAndLeaveNothing)
     EXPECT_EQ(ImageIO::load(output.string()).width, 29 * 4);
 }
 
+// A FIFO given as -o is written through, not replaced by a regular file.
+TEST_F(ToolTest, EncodeWritesThroughAFifo)
+{
+    const fs::path fifo = directory_ / "pipe.png";
+    const fs::path received = directory_ / "received.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ToolRun result = run({"encode", "--format", "QR_CODE", "-o", fifo.string(), "HELLO"},
+                               "cat " + Barvik::Test::shellQuote(fifo.string()) + " > " +
+                                   Barvik::Test::shellQuote(received.string()) + " & ");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // The reader in the background may still be copying.
+    int width = 0;
+    for (int tries = 0; tries < 200 && width == 0; ++tries) {
+        try {
+            width = ImageIO::load(received.string()).width;
+        } catch (const ImageIO::ImageError&) {
+            ::usleep(20000);
+        }
+    }
+    EXPECT_EQ(width, 29 * 4);
+}
+
+// Version, and no progress line when stderr is not a terminal, however many files.
+TEST_F(ToolTest, VersionAndQuietBatches)
+{
+    const ToolRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("barvik ", 0), 0u) << version.output;
+
+    const ImageIO::Image image = ImageIO::load(FIXTURE.string());
+    for (int i = 0; i < 8; ++i)
+        ImageIO::savePng(write("batch/" + std::to_string(i) + ".png", "").string(), image);
+    const ToolRun batch = run({"decode", "-j", "2", (directory_ / "batch").string()});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(std::count(batch.output.begin(), batch.output.end(), '\n'), 8);
+    EXPECT_EQ(batch.errors, "");
+}
+
 TEST_F(ToolTest, InvisibleCharactersReachTheSymbolOrFail)
 {
     for (const char* text : {"A\u200BB", "A\u200DB", "\uFEFFA", "A\u2060", "A\uFE0F"}) {
