@@ -123,12 +123,17 @@ TEST(TextBandTest, RetailDigitsSitBetweenTheGuards)
     EXPECT_LE(band.parts[1].left + width(band.parts[1]), start + 45 * module);
     EXPECT_GE(band.parts[2].left, start + 50 * module);
     EXPECT_LE(band.parts[2].left + width(band.parts[2]), start + 92 * module);
+    // The guards' six bars, each a module wide, reach into the band.
+    EXPECT_EQ(band.longBars, (std::vector<std::pair<int, int>>{
+                                 {30, 33}, {36, 39}, {30 + 46 * 3, 30 + 47 * 3}, {30 + 48 * 3, 30 + 49 * 3},
+                                 {30 + 92 * 3, 30 + 93 * 3}, {30 + 94 * 3, 30 + 95 * 3}}));
 
     // With the three-module default quiet zone the first digit has no room outside: one centred
     // line in groups.
     const Common::BitMatrix narrow = written(ean13, BarcodeFormat::EAN_13, "590123412345", 0, 120, 3);
-    EXPECT_EQ(texts(layoutTextBand(narrow, 3, BarcodeFormat::EAN_13, "590123412345")),
-              (std::vector<std::u32string>{U"5 901234 123457"}));
+    const TextBand centred = layoutTextBand(narrow, 3, BarcodeFormat::EAN_13, "590123412345");
+    EXPECT_EQ(texts(centred), (std::vector<std::u32string>{U"5 901234 123457"}));
+    EXPECT_TRUE(centred.longBars.empty());
 
     // UPC-A puts both outer digits outside; EAN-8 has none.
     OneD::UPCAWriter upca;

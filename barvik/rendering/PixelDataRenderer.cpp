@@ -79,14 +79,19 @@ PixelData PixelDataRenderer::Render(const Common::BitMatrix& matrix, BarcodeForm
     if (glyphRows > bandRows)
         return PixelData(width, height, std::move(pixels));
     const int top = barRows + (bandRows - glyphRows) / 2;
+    const auto fillBand = [&](int x, int y, int w, int h) {
+        const int x0 = std::max(x, 0);
+        const int x1 = std::min(x + w, width);
+        for (int row = std::max(y, barRows); row < std::min(y + h, symbolRows) && x0 < x1; ++row)
+            fillPixels(pixels.data() + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(x0) * 4, x1 - x0,
+                       foreground_);
+    };
+    // Long bars reach halfway down the digits, as printed retail symbols have them.
+    const int longBarRows = top + Common::BitmapFont::CAP_HEIGHT * line.glyphScale / 2 - barRows;
+    for (const auto& [first, last] : line.longBars)
+        fillBand(first, barRows, last - first, longBarRows);
     for (const TextBandPart& part : line.parts)
-        Common::BitmapFont::drawText(part.text, part.left, top, line.glyphScale, [&](int x, int y, int w, int h) {
-            const int x0 = std::max(x, 0);
-            const int x1 = std::min(x + w, width);
-            for (int row = std::max(y, barRows); row < std::min(y + h, symbolRows) && x0 < x1; ++row)
-                fillPixels(pixels.data() + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(x0) * 4, x1 - x0,
-                           foreground_);
-        });
+        Common::BitmapFont::drawText(part.text, part.left, top, line.glyphScale, fillBand);
     return PixelData(width, height, std::move(pixels));
 }
 

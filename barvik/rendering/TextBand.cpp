@@ -131,6 +131,37 @@ std::vector<Slot> retailSlots(BarcodeFormat format, std::u32string_view digits, 
     }
 }
 
+// Module ranges of the bars drawn long: the guards, and for UPC-A the outer digits too.
+std::vector<std::pair<int, int>> longModules(BarcodeFormat format)
+{
+    switch (format) {
+    case BarcodeFormat::EAN_13: return {{0, 3}, {45, 50}, {92, 95}};
+    case BarcodeFormat::UPC_A: return {{0, 10}, {45, 50}, {85, 95}};
+    default: return {{0, 3}, {31, 36}, {64, 67}}; // EAN-8
+    }
+}
+
+// The dark runs of the first row within the long module ranges, in pixels.
+std::vector<std::pair<int, int>> longBars(const Common::BitMatrix& matrix, int scale, BarcodeFormat format,
+                                          const Bars& bars)
+{
+    std::vector<std::pair<int, int>> result;
+    for (const auto& [first, last] : longModules(format)) {
+        const int end = (bars.start + last * bars.module) / scale;
+        for (int x = (bars.start + first * bars.module) / scale; x < end;) {
+            if (!matrix.get(x, 0)) {
+                ++x;
+                continue;
+            }
+            const int runStart = x;
+            while (x < end && matrix.get(x, 0))
+                ++x;
+            result.emplace_back(runStart * scale, x * scale);
+        }
+    }
+    return result;
+}
+
 int retailModules(BarcodeFormat format)
 {
     return format == BarcodeFormat::EAN_8 ? 67 : 95;
@@ -200,10 +231,12 @@ TextBand layoutTextBand(const Common::BitMatrix& matrix, int scale, BarcodeForma
             chosen = &split;
         }
     }
+    TextBand band;
+    if (chosen == &split)
+        band.longBars = longBars(matrix, scale, format, *bars);
     // A line too long even at the smallest size is drawn centred and cut off at the sides.
     glyphScale = std::max(glyphScale, 1);
 
-    TextBand band;
     band.glyphScale = glyphScale;
     band.height = LINE_DOTS * glyphScale;
     for (const Slot& slot : *chosen)

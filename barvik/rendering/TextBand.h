@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Barvik::Rendering {
@@ -29,6 +30,9 @@ struct TextBandPart {
 
 struct TextBand {
     std::vector<TextBandPart> parts;
+    // Pixel columns [first, second) of the bars that reach down into the band: the EAN/UPC guards
+    // (and UPC-A's outer digits) when the digits are laid out between them.
+    std::vector<std::pair<int, int>> longBars;
     int glyphScale = 0; // pixels per font dot; 0 when there is nothing to show
     int height = 0;     // pixel rows the band needs: the line with a dot of space above and below
 };

@@ -380,9 +380,13 @@ std::string toSvg(const Common::BitMatrix& modules, int width, int height, const
             svg << 'M' << start << ',' << y << 'h' << (x - start) << "v1h-" << (x - start) << 'z';
         }
     }
-    svg << "\"/>\n";
     namespace Font = Common::BitmapFont;
     const int dot = line.glyphScale;
+    // Long bars reach halfway down the digits, as in the raster image.
+    const int longBarRows = dot + Font::CAP_HEIGHT * dot / 2;
+    for (const auto& [first, last] : line.longBars)
+        svg << 'M' << first << ',' << barRows << 'h' << (last - first) << 'v' << longBarRows << 'h' << (first - last) << 'z';
+    svg << "\"/>\n";
     const int baseline = barRows + dot + Font::CAP_HEIGHT * dot;
     for (const Rendering::TextBandPart& part : line.parts) {
         const int centre2 = 2 * part.left + Font::textWidth(static_cast<int>(part.text.size()), dot);
