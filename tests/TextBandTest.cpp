@@ -180,7 +180,9 @@ TEST(TextBandTest, OtherLinesAreCentredAndShrinkToFit)
     EXPECT_EQ(layoutTextBand(stripes, 1, BarcodeFormat::CODE_128, "AB").glyphScale, 3);
     const TextBand overlong = layoutTextBand(stripes, 1, BarcodeFormat::CODE_128, "ABCDEFGH");
     EXPECT_EQ(overlong.glyphScale, 1);
-    EXPECT_EQ(overlong.parts[0].left, (40 - Font::textWidth(8, 1)) / 2);
+    EXPECT_EQ(overlong.parts[0].text, U"ABCDEFG"); // what could show of it at all
+    EXPECT_EQ(overlong.parts[0].left, (40 - Font::textWidth(7, 1)) / 2);
+    EXPECT_EQ(layoutTextBand(stripes, 1, BarcodeFormat::CODE_128, std::string(1 << 20, 'x')).parts[0].text.size(), 7u);
 
     // Nothing to show: no line.
     const Common::BitMatrix matrix = written(code39, BarcodeFormat::CODE_39, "A", 0, 50, 10);

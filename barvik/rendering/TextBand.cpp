@@ -208,10 +208,15 @@ std::u32string humanReadableText(BarcodeFormat format, std::string_view content)
 
 TextBand layoutTextBand(const Common::BitMatrix& matrix, int scale, BarcodeFormat format, std::string_view content)
 {
-    const std::u32string text = humanReadableText(format, content);
+    std::u32string text = humanReadableText(format, content);
     if (text.empty())
         return {};
     const int imageWidth = matrix.Width() * scale;
+    // More characters than fit at the smallest size would only be cut off; dropping them keeps
+    // every width below in range whatever the content.
+    const size_t visible = static_cast<size_t>(imageWidth / Common::BitmapFont::ADVANCE) + 1;
+    if (text.size() > visible)
+        text.resize(visible);
     const std::optional<Bars> bars = findBars(matrix, scale);
     constexpr int LINE_DOTS = Common::BitmapFont::GLYPH_HEIGHT + 2 * BAND_PADDING_DOTS;
     const int heightLimit = std::max(1, matrix.Height() * scale / 2 / LINE_DOTS);
