@@ -38,20 +38,6 @@ constexpr int DEFAULT_MODULE_PIXELS = 4;
 // modules tall, the human-readable text band included.
 constexpr int LINEAR_HEIGHT_MODULES = 40;
 
-// The library's EAN/UPC default of 3 modules in all leaves less quiet zone after the end guard
-// than readers (ours included) look for, and no room for the digits outside the guards; the tool
-// writes the conventional quiet zones instead (EAN-8 7 + 7, UPC-A 9 + 9, EAN-13 11 + 11, both
-// sides alike as the writers centre the symbol).
-std::optional<int> retailQuietZone(BarcodeFormat format)
-{
-    switch (format) {
-    case BarcodeFormat::EAN_8: return 14;
-    case BarcodeFormat::UPC_A: return 18;
-    case BarcodeFormat::EAN_13: return 22;
-    default: return std::nullopt;
-    }
-}
-
 struct EncodeArguments {
     std::optional<BarcodeFormat> format;
     int width = 0;
@@ -84,11 +70,11 @@ void printEncodeUsage(std::ostream& out)
            "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
            "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
-           "--margin is the quiet zone in modules (QR Code: 4). Without --charset, text beyond ASCII\n"
+           "--margin is the quiet zone in modules (QR Code: 4, Data Matrix: 2). Without --charset, text beyond ASCII\n"
            "is written as ISO-8859-1 when it fits, else as UTF-8, marked with its ECI designator\n"
            "(unless --no-eci). Linear symbols are " << LINEAR_HEIGHT_MODULES << " modules tall and show their text in\n"
            "a line under the bars unless --no-text; --margin counts both quiet zones together\n"
-           "(10 modules; EAN-8 14, UPC-A 18, EAN-13 22). --force-codeset-b writes Code 128 digits in\n"
+           "(10 modules; EAN-8 14, EAN-13 and UPC-A 18). --force-codeset-b writes Code 128 digits in\n"
            "code set B.\n"
            "--compact, --compaction, --columns and --rows shape PDF417 symbols.\n"
            "An option that does not apply to the format is a usage error.\n"
@@ -274,8 +260,10 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
     EncodeHints& hints = options->Hints();
     options->setWidth(width);
     options->setHeight(height);
-    if (const std::optional<int> margin = args.margin ? args.margin : retailQuietZone(*args.format))
-        options->setMargin(*margin);
+    if (args.margin)
+        options->setMargin(*args.margin);
+    else if (entry.toolMargin)
+        options->setMargin(*entry.toolMargin);
     if (args.ecLevel) {
         requireApplies(entry, EncodeHintType::ERROR_CORRECTION, "--ec");
         std::optional<EncodeHintValue> level = entry.parseErrorCorrection ? entry.parseErrorCorrection(*args.ecLevel)
