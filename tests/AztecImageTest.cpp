@@ -17,11 +17,11 @@ TEST(AztecImages, ReadsImageSet)
                     {"layers", 10, 10},     // compact 1-4, full 1, 5, 8, 9, 23 and 27 layers
                     {"content", 8, 8},      // every mode, binary shift, ECI 26
                     {"rotated", 4, 3},      // try-harder's denser row scan centres the -47 degree one a pixel off
-                    {"perspective", 1, 1},  // the bull's-eye fit assumes a square: strong tilts miss
-                    {"blurred", 2, 2},
+                    {"perspective", 4, 6},  // quadrilateral bull's-eye, grid reset from the symbol's outline
+                    {"blurred", 2, 4},      // a centre module thinned by blur; the whole-image threshold
                     {"noisy", 3, 3},
-                    {"lowcontrast", 1, 1},
-                    {"small", 1, 2},        // 1.7 px modules are below what the ring walk resolves
+                    {"lowcontrast", 1, 5},  // try-harder: the per-pixel local threshold
+                    {"small", 1, 5},        // try-harder: thin centre, local threshold, twice finer grid
                     {"inverted", 3, 3},
                     {"mirrored", 2, 2},
                     {"cluttered", 3, 3},

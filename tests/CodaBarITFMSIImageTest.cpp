@@ -38,6 +38,8 @@ TEST(ITFImages, ReadsImageSet)
                            {"blurred", 1, 1},
                            {"cluttered", 2, 2},
                            {"perspective", 2, 2},
+                           // Quiet zones of six to seven modules, narrower than the ten the guards ask for.
+                           {"tightqz", 4, 4},
                        });
 }
 
@@ -55,7 +57,9 @@ TEST(MSIImages, ReadsImageSet)
                     {"small", 2, 2},
                     {"blurred", 1, 1},
                     {"cluttered", 2, 2},
-                    {"perspective", 1, 1},
+                    {"perspective", 2, 2},
+                    // Blur, perspective and small modules that the guard-measured threshold misreads.
+                    {"bitpair", 4, 5},
                 },
                 {.formats = {Barvik::BarcodeFormat::MSI}});
 }

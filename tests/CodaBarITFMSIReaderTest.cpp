@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace Barvik;
@@ -199,15 +200,78 @@ TEST(ITFReaderTest, QuietZones)
     Common::BitArray row = modules.toBitArray(2, 12);
     row.setRange(14, 16); // a bar 4 modules left of the start guard (guard starts at 24)
     EXPECT_FALSE(reader.decodeRow(0, row, nullptr));
-    // Right at the row edge: the edge counts as quiet zone.
-    const auto atEdge = modules.toBitArray(2, 0);
-    const auto result = reader.decodeRow(0, atEdge, nullptr);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result->Text(), "123456");
-    // Bars after the end guard closer than ten narrow widths.
+    // Near the row edge the white up to the edge counts when it is wider than any space inside a
+    // symbol (four narrow widths); a guard touching the edge may be a bar cut anywhere.
+    for (const auto& [quietModules, read] : std::vector<std::pair<int, bool>>{{0, false}, {4, false}, {5, true}, {12, true}}) {
+        SCOPED_TRACE(quietModules);
+        const auto result = reader.decodeRow(0, modules.toBitArray(2, quietModules), nullptr);
+        ASSERT_EQ(result.has_value(), read);
+        if (result) {
+            EXPECT_EQ(*result->Text(), "123456");
+        }
+    }
+    // A bar four narrow widths after the end guard.
     Common::BitArray trailing = modules.toBitArray(2, 12);
-    trailing.setRange(trailing.Size() - 10, trailing.Size() - 8);
+    trailing.setRange(trailing.Size() - 16, trailing.Size() - 14);
     EXPECT_FALSE(reader.decodeRow(0, trailing, nullptr));
+}
+
+// The row cut at every pixel of the symbol, from the right and from the left, as the strips that
+// reading several symbols cuts out of an image do: no part of a symbol reads as one.
+template <typename Reader>
+void expectNoReadingOfCutRows(Reader& reader, const Common::BitArray& full, int symbolStart, int symbolEnd)
+{
+    for (int cut = symbolStart; cut < symbolEnd; ++cut) {
+        Common::BitArray left(cut);
+        Common::BitArray right(full.Size() - cut);
+        for (int x = 0; x < full.Size(); ++x)
+            if (full.get(x))
+                x < cut ? left.set(x) : right.set(x - cut);
+        EXPECT_FALSE(reader.decodeRow(0, left, nullptr)) << "cut at " << cut << " from the right";
+        EXPECT_FALSE(reader.decodeRow(0, right, nullptr)) << "cut at " << cut << " from the left";
+    }
+}
+
+TEST(ITFReaderTest, RowCutThroughTheSymbol)
+{
+    ITFReader reader;
+    const ModuleRow modules = itfModules("12345678901234");
+    const auto full = modules.toBitArray(2, 12);
+    const int symbolPixels = static_cast<int>(modules.modules().size()) * 2;
+    // Up to four narrow widths past the end guard the white left is no quiet zone either.
+    expectNoReadingOfCutRows(reader, full, 24 - 8, 24 + symbolPixels + 8);
+}
+
+TEST(ITFReaderTest, SymbolAfterGuardLookAlikes)
+{
+    ITFReader reader;
+    const ModuleRow symbol = itfModules("12345678");
+    struct Case {
+        const char* name;
+        std::vector<int> before; // widths in front of the symbol, from a bar, ending with a space
+        bool read;
+    };
+    const std::vector<Case> cases = {
+        // A start guard with its quiet zone followed by runs that read as no digit.
+        {"guard and junk", {1, 1, 1, 1, 5, 5, 5, 12}, true},
+        // Seven and six modules of white before the start guard: less than the ten the guards ask
+        // for, still wider than any space inside a symbol.
+        {"seven modules", {2, 7}, true},
+        {"six modules", {2, 6}, true},
+        {"five modules", {2, 5}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModuleRow modules;
+        modules.append(c.before);
+        std::vector<bool> all = modules.modules();
+        all.insert(all.end(), symbol.modules().begin(), symbol.modules().end());
+        const auto result = reader.decodeRow(0, Barvik::Test::renderRow(all, 2, 2, 0, 24), nullptr);
+        ASSERT_EQ(result.has_value(), c.read);
+        if (result) {
+            EXPECT_EQ(*result->Text(), "12345678");
+        }
+    }
 }
 
 TEST(ITFReaderTest, PointsAreTheGuardInnerEdges)
@@ -244,24 +308,60 @@ TEST(MSIReaderTest, ReadsDigitsWithAndWithoutCheckDigit)
 
 TEST(MSIReaderTest, SymbolEndingAtTheRowEdge)
 {
-    // The end guard's last bar runs into the row end: the edge is its quiet zone (this used to be
-    // a range test with its end before its start).
+    // Near the row end the white up to the edge is the quiet zone when it is wider than any space
+    // inside a symbol (three narrow widths). The end guard's last bar running into the row end
+    // used to be a range test with its end before its start; now it is no reading: the edge may
+    // be the cut of a strip through a longer symbol.
     MSIReader reader;
-    const ModuleRow modules = msiModules("5551212");
-    const auto full = modules.toBitArray(3, 12);
-    Common::BitArray clipped(full.Size() - 36);
-    for (int x = 0; x < clipped.Size(); ++x)
-        if (full.get(x))
-            clipped.set(x);
-    const auto result = reader.decodeRow(0, clipped, nullptr);
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result->Text(), "5551212");
-    // ...and one pixel of white after it.
-    Common::BitArray onePixel(clipped.Size() + 1);
-    for (int x = 0; x < clipped.Size(); ++x)
-        if (clipped.get(x))
-            onePixel.set(x);
-    EXPECT_EQ(reader.decodeRow(0, onePixel, nullptr)->Text(), "5551212");
+    const auto full = msiModules("5551212").toBitArray(3, 12);
+    for (const auto& [white, read] : std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {9, false}, {10, true}}) {
+        SCOPED_TRACE(white);
+        Common::BitArray clipped(full.Size() - 36 + white);
+        for (int x = 0; x < clipped.Size(); ++x)
+            if (full.get(x))
+                clipped.set(x);
+        const auto result = reader.decodeRow(0, clipped, nullptr);
+        ASSERT_EQ(result.has_value(), read);
+        if (result) {
+            EXPECT_EQ(*result->Text(), "5551212");
+        }
+    }
+}
+
+TEST(MSIReaderTest, RowCutThroughTheSymbol)
+{
+    MSIReader reader;
+    const ModuleRow modules = msiModules("80523480");
+    const auto full = modules.toBitArray(2, 12);
+    expectNoReadingOfCutRows(reader, full, 24 - 6, 24 + static_cast<int>(modules.modules().size()) * 2);
+}
+
+TEST(MSIReaderTest, BitPairsReadPerspectiveAndInkSpread)
+{
+    // Where the threshold measured on the start guard misreads bars, each bit is read from its own
+    // bar and space; that reading asks for the check digit.
+    struct Case {
+        const char* name;
+        double startWidth;
+        double endWidth;
+        double barGrowth;
+    };
+    const std::vector<Case> cases = {
+        {"perspective", 2.0, 5.0, 0.0},
+        {"perspective the other way", 5.5, 2.5, 0.4},
+        {"ink spread", 3.0, 3.0, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MSIReader reader;
+        const auto row = [&](const std::string& digits) {
+            return Barvik::Test::renderRow(msiModules(digits).modules(), c.startWidth, c.endWidth, c.barGrowth, 40);
+        };
+        const auto result = reader.decodeRow(0, row("8052348052"), nullptr);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result->Text(), "8052348052");
+        EXPECT_FALSE(reader.decodeRow(0, row("8052348051"), nullptr)) << "no check digit";
+    }
 }
 
 TEST(CodaBarReaderTest, PunctuationWithAPixelWiderSpace)

@@ -174,3 +174,37 @@ TEST(Code93ReaderTest, DecodeExtendedRejectsInvalidPairs)
     }
     EXPECT_EQ(*Code93Reader::decodeExtended("AaZbE"), "A\x1A\x1F");
 }
+
+TEST(Code93ReaderTest, SmallAndInkSpreadRowsReadByEdgeWidths)
+{
+    // 1.5 to 3 pixels a module, bars spread by up to 0.4 module: single runs round to the wrong module
+    // count, the sums of neighbouring runs keep theirs.
+    const ModuleRow modules = code93Modules("CODE 93");
+    struct Case {
+        double moduleWidth;
+        double barGrowth;
+    };
+    for (const Case c : {Case{1.5, 0.0}, Case{2.3, 0.9}, Case{3.0, 1.3}}) {
+        SCOPED_TRACE(std::to_string(c.moduleWidth) + " growth " + std::to_string(c.barGrowth));
+        Code93Reader reader;
+        const auto result =
+            reader.decodeRow(0, Barvik::Test::renderRow(modules.modules(), c.moduleWidth, c.moduleWidth, c.barGrowth, 30), nullptr);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result->Text(), "CODE 93");
+    }
+}
+
+TEST(Code93ReaderTest, StartCharacterLookAlikeBeforeTheSymbol)
+{
+    // Text in front of the symbol: a start/stop character followed by runs that read as nothing,
+    // twelve modules of white, then the symbol.
+    ModuleRow lookAlike;
+    lookAlike.append({1, 1, 1, 1, 4, 1, 2, 2, 2, 2, 2, 2}).space(12);
+    std::vector<bool> all = lookAlike.modules();
+    const ModuleRow symbol = code93Modules("AFTER");
+    all.insert(all.end(), symbol.modules().begin(), symbol.modules().end());
+    Code93Reader reader;
+    const auto result = reader.decodeRow(0, Barvik::Test::renderRow(all, 3, 3, 0, 36), nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->Text(), "AFTER");
+}

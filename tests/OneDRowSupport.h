@@ -48,4 +48,31 @@ private:
     std::vector<bool> modules_;
 };
 
+/// The modules as a camera row sees them: the module width goes from `startWidth` to `endWidth`
+/// pixels along the row (perspective), each bar is `barGrowth` pixels wider (ink spread, blur; less
+/// than zero: narrower), `quietZone` white pixels on each side. A pixel is black when its centre
+/// lies on a bar.
+inline Common::BitArray renderRow(const std::vector<bool>& modules, double startWidth, double endWidth,
+                                  double barGrowth, int quietZone)
+{
+    std::vector<double> edges{static_cast<double>(quietZone)};
+    const double count = static_cast<double>(modules.size());
+    for (size_t i = 0; i < modules.size(); ++i)
+        edges.push_back(edges.back() + startWidth + (endWidth - startWidth) * static_cast<double>(i) / count);
+    Common::BitArray row(static_cast<int>(edges.back()) + 1 + quietZone);
+    for (size_t i = 0; i < modules.size(); ++i) {
+        if (!modules[i] || (i > 0 && modules[i - 1]))
+            continue;
+        size_t end = i;
+        while (end < modules.size() && modules[end])
+            ++end;
+        const double left = edges[i] - barGrowth / 2;
+        const double right = edges[end] + barGrowth / 2;
+        for (int x = 0; x < row.Size(); ++x)
+            if (x + 0.5 >= left && x + 0.5 < right)
+                row.set(x);
+    }
+    return row;
+}
+
 } // namespace Barvik::Test

@@ -25,6 +25,8 @@ TEST(RSSImageTest, RSS14)
                              {"inverted", 1, 1},
                              {"cluttered", 2, 2},
                              {"perspective", 1, 1},
+                             // Busy backgrounds put finder-like runs in front of the symbol.
+                             {"busy", 3, 3},
                          });
 }
 

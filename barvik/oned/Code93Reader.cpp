@@ -1,24 +1,53 @@
 #include "barvik/oned/Code93Reader.h"
 
+#include "barvik/oned/Code93EdgeDecoder.h"
 #include "barvik/oned/FullAscii.h"
-
+#include "barvik/oned/QuietZone.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
 
 namespace Barvik::OneD {
+namespace {
 
-std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row)
+// The edge-to-edge reading can tell every character from every other.
+constexpr bool edgeWidthsAreDistinct()
 {
-    return findRunWindow(row, 0, false, counters_, [&](int, int) {
+    const auto& encodings = Code93Reader::CHARACTER_ENCODINGS;
+    for (size_t i = 0; i < encodings.size(); ++i)
+        for (size_t j = i + 1; j < encodings.size(); ++j)
+            if (Code93Edges::edgeWidths(encodings[i]) == Code93Edges::edgeWidths(encodings[j]))
+                return false;
+    return true;
+}
+static_assert(edgeWidthsAreDistinct());
+
+} // namespace
+
+std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row, int rowOffset, bool byEdges)
+{
+    return findRunWindow(row, rowOffset, false, counters_, [&](int patternStart, int patternEnd) {
         // Most windows fail here: the asterisk's fifth run is 4 of its 9 modules, so after the
         // rounding of toPattern it holds at least 3.5 / 9 of the width.
         const int64_t sum = std::accumulate(counters_.begin(), counters_.end(), int64_t{0});
         if (18 * int64_t{counters_[4]} < 7 * sum)
             return false;
+        if (byEdges) {
+            const int quiet = edgePassQuietZone(patternStart, patternEnd);
+            return Code93Edges::nearEdges(counters_, ASTERISK_ENCODING) &&
+                   hasQuietZoneBefore(row, patternStart, quiet, quiet) &&
+                   Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) == ASTERISK_INDEX;
+        }
         return toPattern(counters_) == ASTERISK_ENCODING;
     });
+}
+
+int Code93Reader::edgePassQuietZone(int asteriskStart, int asteriskEnd)
+{
+    // Five modules: cluttered labels are often trimmed closer than the ten the standard asks for,
+    // and noise inside other symbols has not even that.
+    return EDGE_PASS_QUIET_ZONE * (asteriskEnd - asteriskStart) / 9;
 }
 
 int Code93Reader::toPattern(std::span<const int> counters)
@@ -90,12 +119,31 @@ bool Code93Reader::checkChecksums(std::string_view result)
 
 std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    decodeRowResult_.clear();
-    const auto start = findAsteriskPattern(row);
-    if (!start)
-        return std::nullopt;
+    // The first start character of the row is the reading; when nothing reads from it (it was
+    // text or clutter in front of the symbol), the ones after it are tried. Then, for small and
+    // blurred symbols whose single runs round wrongly, all of it again reading characters by their
+    // edge-to-edge widths (by their runs where those fit no character); the check characters
+    // guard both.
+    for (const bool byEdges : {false, true}) {
+        int offset = 0;
+        for (int tries = 0; tries < MAX_START_TRIES && offset < row.Size(); ++tries) {
+            const auto start = findAsteriskPattern(row, offset, byEdges);
+            if (!start)
+                break;
+            if (auto result = decodeFrom(*start, rowNumber, row, settings, byEdges))
+                return result;
+            offset = row.getNextSet(row.getNextUnset((*start)[0]));
+        }
+    }
+    return std::nullopt;
+}
 
-    int nextStart = row.getNextSet((*start)[1]);
+std::optional<Result> Code93Reader::decodeFrom(const PixelRange& start, int rowNumber, const Common::BitArray& row,
+                                               const DecodeSettings& settings, bool byEdges)
+{
+    decodeRowResult_.clear();
+
+    int nextStart = row.getNextSet(start[1]);
     const int end = row.Size();
     int lastStart = nextStart;
     int lastPatternSize = 0;
@@ -103,9 +151,16 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
     do {
         if (!recordPattern(row, nextStart, counters_))
             return std::nullopt;
-        const int pattern = toPattern(counters_);
-        if (pattern < 0 || !patternToChar(pattern, decodedChar))
-            return std::nullopt;
+        // The second pass trusts the edge-to-edge widths first: spread bars can round to another
+        // valid character.
+        const int index = byEdges ? Code93Edges::decodeByEdges(counters_, CHARACTER_ENCODINGS) : -1;
+        if (index >= 0) {
+            decodedChar = ALPHABET_STRING[static_cast<size_t>(index)];
+        } else {
+            const int pattern = toPattern(counters_);
+            if (pattern < 0 || !patternToChar(pattern, decodedChar))
+                return std::nullopt;
+        }
         decodeRowResult_.push_back(decodedChar);
         lastStart = nextStart;
         lastPatternSize = std::accumulate(counters_.begin(), counters_.end(), 0);
@@ -116,6 +171,12 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
     // The stop character is followed by a termination bar.
     if (nextStart == end || !row.get(nextStart))
         return std::nullopt;
+    // The looser second pass also wants white on both sides (see edgePassQuietZone).
+    if (byEdges) {
+        const int quiet = edgePassQuietZone(start[0], start[1]);
+        if (!hasQuietZoneAfter(row, row.getNextUnset(nextStart), quiet, quiet))
+            return std::nullopt;
+    }
 
     if (decodeRowResult_.size() < 2)
         return std::nullopt;
@@ -127,7 +188,7 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
     if (!text)
         return std::nullopt;
 
-    const float left = static_cast<float>((*start)[0] + (*start)[1]) / 2.0f;
+    const float left = static_cast<float>(start[0] + start[1]) / 2.0f;
     const float right = static_cast<float>(lastStart) + static_cast<float>(lastPatternSize) / 2.0f;
     return Result(std::move(text), std::nullopt, scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::CODE_93);
 }

@@ -25,7 +25,8 @@ public:
         0x12E, 0x1D4, 0x1D2, 0x1CA, 0x16E, 0x176, 0x1AE,                      // - . space $ / + %
         0x126, 0x1DA, 0x1D6, 0x132, 0x15E,                                    // ($) (%) (/) (+) *
     };
-    static constexpr int ASTERISK_ENCODING = CHARACTER_ENCODINGS[47];
+    static constexpr int ASTERISK_INDEX = 47;
+    static constexpr int ASTERISK_ENCODING = CHARACTER_ENCODINGS[ASTERISK_INDEX];
 
     Code93Reader() = default;
 
@@ -43,7 +44,17 @@ public:
     static bool checkChecksums(std::string_view result);
 
 private:
-    std::optional<PixelRange> findAsteriskPattern(const Common::BitArray& row);
+    /// The first start/stop character at or after `rowOffset`; with `byEdges` also one that only its
+    /// edge-to-edge widths show.
+    std::optional<PixelRange> findAsteriskPattern(const Common::BitArray& row, int rowOffset, bool byEdges);
+    std::optional<Result> decodeFrom(const PixelRange& start, int rowNumber, const Common::BitArray& row,
+                                     const DecodeSettings& settings, bool byEdges);
+    /// Start characters tried per row; bounds the cost of rows full of text or clutter.
+    static constexpr int MAX_START_TRIES = 8;
+    /// Quiet zone in modules the edge-to-edge pass asks for on either side.
+    static constexpr int EDGE_PASS_QUIET_ZONE = 5;
+    /// That quiet zone in pixels, for a start character between the two positions.
+    static int edgePassQuietZone(int asteriskStart, int asteriskEnd);
     static bool patternToChar(int pattern, char& c);
     static bool checkOneChecksum(std::string_view result, int checkPosition, int weightMax);
 

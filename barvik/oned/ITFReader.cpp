@@ -1,5 +1,7 @@
 #include "barvik/oned/ITFReader.h"
 
+#include "barvik/oned/QuietZone.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -7,19 +9,20 @@ namespace Barvik::OneD {
 
 std::optional<Result> ITFReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    const auto startRange = decodeStart(row);
-    if (!startRange)
-        return std::nullopt;
-    const auto endRange = decodeEnd(row);
-    if (!endRange)
-        return std::nullopt;
-
+    const std::vector<int>* allowedLengths = settings.allowedLengths ? &*settings.allowedLengths : nullptr;
+    auto startRange = decodeStart(row);
+    auto endRange = startRange ? decodeEnd(row) : std::nullopt;
     text_.clear();
-    if (!decodeMiddle(row, (*startRange)[1], (*endRange)[0], text_))
-        return std::nullopt;
-
-    if (!isAllowedLength(static_cast<int>(text_.size()), settings.allowedLengths ? &*settings.allowedLengths : nullptr))
-        return std::nullopt;
+    if (!startRange || !endRange || !decodeMiddle(row, (*startRange)[1], (*endRange)[0], text_) ||
+        !isAllowedLength(static_cast<int>(text_.size()), allowedLengths)) {
+        // The guards nearest the row ends were clutter, or the digits between them did not read:
+        // look for a symbol at every later start guard.
+        const auto found = decodeFromAnyStart(row, allowedLengths);
+        if (!found)
+            return std::nullopt;
+        startRange = found->first;
+        endRange = found->second;
+    }
 
     return Result(text_, std::nullopt,
                   scanLineEnds(static_cast<float>((*startRange)[1]), static_cast<float>((*endRange)[0]), rowNumber, settings),
@@ -87,10 +90,72 @@ std::optional<PixelRange> ITFReader::decodeStart(const Common::BitArray& row)
 
 bool ITFReader::validateQuietZone(const Common::BitArray& row, int startPattern) const
 {
-    // Ten narrow widths of white, or white up to the row edge when the symbol is closer.
-    const int64_t quietCount = std::min<int64_t>(int64_t{narrowLineWidth_} * 10, startPattern);
-    const int quiet = static_cast<int>(std::max<int64_t>(0, quietCount));
-    return row.isRange(startPattern - quiet, startPattern, false);
+    return hasQuietZone(row, startPattern, narrowLineWidth_, QUIET_ZONE_NARROW_WIDTHS);
+}
+
+bool ITFReader::hasQuietZone(const Common::BitArray& row, int position, int narrowWidth, int narrowWidths)
+{
+    // No space inside a symbol is wider than a wide element, three (blurred: four) narrow widths.
+    const int64_t quiet = std::min<int64_t>(int64_t{narrowWidth} * narrowWidths, row.Size());
+    const int64_t widestSpace = std::min<int64_t>(int64_t{narrowWidth} * (W + 1), row.Size());
+    return hasQuietZoneBefore(row, position, static_cast<int>(quiet), static_cast<int>(widestSpace));
+}
+
+std::optional<std::pair<PixelRange, PixelRange>> ITFReader::decodeFromAnyStart(const Common::BitArray& row,
+                                                                              const std::vector<int>* allowedLengths)
+{
+    int offset = row.getNextSet(0);
+    while (offset < row.Size()) {
+        const auto start = findGuardPattern(row, offset, START_PATTERN);
+        if (!start)
+            return std::nullopt;
+        // The next try starts at the guard's second bar.
+        offset = row.getNextSet(row.getNextUnset((*start)[0]));
+        const int narrowWidth = ((*start)[1] - (*start)[0]) >> 2;
+        if (narrowWidth <= 0 || !hasQuietZone(row, (*start)[0], narrowWidth, REDUCED_QUIET_ZONE_NARROW_WIDTHS))
+            continue;
+        PixelRange endGuard{};
+        text_.clear();
+        if (decodeForwards(row, (*start)[1], narrowWidth, endGuard) &&
+            isAllowedLength(static_cast<int>(text_.size()), allowedLengths))
+            return std::pair{*start, endGuard};
+    }
+    return std::nullopt;
+}
+
+bool ITFReader::decodeForwards(const Common::BitArray& row, int position, int narrowWidth, PixelRange& endGuard)
+{
+    std::array<int, 10> pair{};
+    std::array<int, 5> bars{};
+    std::array<int, 5> spaces{};
+    std::array<int, 3> end{};
+    while (text_.size() < MAX_FORWARD_DIGITS) {
+        // The end guard comes with white after it, which no digit pair has.
+        if (recordPattern(row, position, end) &&
+            patternMatchVariance(end, END_PATTERN, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE) {
+            const int guardEnd = position + end[0] + end[1] + end[2];
+            const int endNarrow = std::max(narrowWidth, (guardEnd - position) / 5);
+            if (!text_.empty() && hasQuietZoneAfter(row, guardEnd, REDUCED_QUIET_ZONE_NARROW_WIDTHS * endNarrow, (W + 1) * endNarrow)) {
+                endGuard = {position, guardEnd};
+                return true;
+            }
+        }
+        if (!recordPattern(row, position, pair))
+            return false;
+        for (size_t k = 0; k < 5; ++k) {
+            bars[k] = pair[2 * k];
+            spaces[k] = pair[2 * k + 1];
+        }
+        int digit = 0;
+        if (!decodeDigit(bars, digit))
+            return false;
+        text_.push_back(static_cast<char>('0' + digit));
+        if (!decodeDigit(spaces, digit))
+            return false;
+        text_.push_back(static_cast<char>('0' + digit));
+        position += std::accumulate(pair.begin(), pair.end(), 0);
+    }
+    return false;
 }
 
 int ITFReader::skipWhiteSpace(const Common::BitArray& row)

@@ -1,7 +1,9 @@
 #pragma once
 // Interleaved 2 of 5: pairs of digits, the bars carrying the first digit of a pair and the spaces
 // the second, between a start guard of four narrow elements and an end guard of narrow bar,
-// narrow space, wide bar. Both guards need a quiet zone of ten narrow widths (or the row edge).
+// narrow space, wide bar. Both guards need a quiet zone of ten narrow widths (near the row edge, see
+// QuietZone.h). Where that finds nothing, the row is read forwards from every start guard in turn,
+// with quiet zones of six narrow widths.
 
 #include "barvik/oned/OneDReader.h"
 #include "barvik/oned/RunWindow.h"
@@ -9,6 +11,8 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Barvik::OneD {
 
@@ -23,6 +27,11 @@ public:
     static constexpr std::array<int, 4> START_PATTERN{N, N, N, N};
     /// The end guard read from the right: narrow bar, narrow space, wide bar.
     static constexpr std::array<int, 3> END_PATTERN_REVERSED{N, N, W};
+    static constexpr std::array<int, 3> END_PATTERN{W, N, N};
+    static constexpr int QUIET_ZONE_NARROW_WIDTHS = 10;
+    static constexpr int REDUCED_QUIET_ZONE_NARROW_WIDTHS = 6;
+    /// Longest symbol the forward search reads before it gives up on a start guard.
+    static constexpr size_t MAX_FORWARD_DIGITS = 80;
     /// Five elements per digit 0-9, in narrow widths.
     static constexpr std::array<std::array<int, 5>, 10> PATTERNS{{
         {N, N, W, W, N}, {W, N, N, N, W}, {N, W, N, N, W}, {W, W, N, N, N}, {N, N, W, N, W},
@@ -41,6 +50,15 @@ private:
     std::optional<PixelRange> decodeStart(const Common::BitArray& row);
     std::optional<PixelRange> decodeEnd(const Common::BitArray& row);
     bool validateQuietZone(const Common::BitArray& row, int startPattern) const;
+    /// `narrowWidths` narrow widths of white before `position`, or the row edge (see QuietZone.h).
+    static bool hasQuietZone(const Common::BitArray& row, int position, int narrowWidth, int narrowWidths);
+    /// The guards of a symbol read forwards from the first start guard, left to right, whose quiet
+    /// zone holds and after which digit pairs run up to an end guard with its quiet zone; the
+    /// digits are left in text_. The quiet zones may be reduced to six narrow widths (labels are
+    /// often trimmed closer than ten), still twice any space inside a symbol.
+    std::optional<std::pair<PixelRange, PixelRange>> decodeFromAnyStart(const Common::BitArray& row,
+                                                                      const std::vector<int>* allowedLengths);
+    bool decodeForwards(const Common::BitArray& row, int position, int narrowWidth, PixelRange& endGuard);
     /// First black pixel, or -1 when there is none.
     static int skipWhiteSpace(const Common::BitArray& row);
     template <size_t L>

@@ -1,5 +1,7 @@
 #include "barvik/oned/MSIReader.h"
 
+#include "barvik/oned/QuietZone.h"
+
 #include <algorithm>
 #include <numeric>
 
@@ -17,6 +19,18 @@ constexpr int QUIET_ZONE_NARROW_WIDTHS = 5;
 } // namespace
 
 std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
+{
+    if (auto result = decodeWithGuardThreshold(rowNumber, row, settings))
+        return result;
+    // Runs only where the reading above found nothing, and always asks for the check digit.
+    const auto span = bitPairScan_.decode(row, decodeRowResult_);
+    if (!span)
+        return std::nullopt;
+    return makeResult(static_cast<float>(span->left), static_cast<float>(span->right), rowNumber, settings);
+}
+
+std::optional<Result> MSIReader::decodeWithGuardThreshold(int rowNumber, const Common::BitArray& row,
+                                                          const DecodeSettings& settings)
 {
     decodeRowResult_.clear();
     const auto startRange = findStartPattern(row);
@@ -52,6 +66,11 @@ std::optional<Result> MSIReader::decodeRow(int rowNumber, const Common::BitArray
 
     const float left = static_cast<float>((*startRange)[0] + (*startRange)[1]) / 2.0f;
     const float right = static_cast<float>(lastStart + nextStart) / 2.0f;
+    return makeResult(left, right, rowNumber, settings);
+}
+
+Result MSIReader::makeResult(float left, float right, int rowNumber, const DecodeSettings& settings) const
+{
     ByteArray rawBytes(decodeRowResult_.begin(), decodeRowResult_.end());
     return Result(decodeRowResult_, std::move(rawBytes), scanLineEnds(left, right, rowNumber, settings), BarcodeFormat::MSI);
 }
@@ -74,8 +93,10 @@ std::optional<PixelRange> MSIReader::findStartPattern(const Common::BitArray& ro
         // White before the guard, clipped at the row start: half the guard's width, and the quiet
         // zone (the guard is a wide and a narrow element, three narrow widths).
         quietZone_ = std::max((x - patternStart) >> 1, QUIET_ZONE_NARROW_WIDTHS * (counters[0] + counters[1]) / 3);
+        // Near the row start, see QuietZone.h; no space inside a symbol is wider than three narrow
+        // widths (two, widened by blur), the width of the guard.
         return toPattern(counters) == START_ENCODING &&
-               row.isRange(std::max(0, patternStart - quietZone_), patternStart, false);
+               hasQuietZoneBefore(row, patternStart, quietZone_, counters[0] + counters[1]);
     });
 }
 
@@ -86,10 +107,10 @@ std::optional<PixelRange> MSIReader::findEndPattern(const Common::BitArray& row,
         toPattern(counters) != END_ENCODING)
         return std::nullopt;
     const int x = rowOffset + std::accumulate(counters.begin(), counters.end(), 0);
-    // White after the guard for half its width and the quiet zone; a guard ending at (or next
-    // to) the row end has the edge as its quiet zone.
-    const int quietEnd = std::max(x, std::min(row.Size() - 1, x + std::max((x - rowOffset) >> 1, quietZone_)));
-    if (!row.isRange(x, quietEnd, false))
+    // White after the guard for half its width and the quiet zone; near the row end, see QuietZone.h
+    // (the guard is four narrow widths, the widest inner space three).
+    const int quiet = std::max((x - rowOffset) >> 1, quietZone_);
+    if (!hasQuietZoneAfter(row, x, quiet, 3 * (x - rowOffset) / 4))
         return std::nullopt;
     return PixelRange{rowOffset, x};
 }

@@ -3,6 +3,7 @@
 // as wide bar + narrow space, between a start guard (wide bar, narrow space) and an end guard
 // (narrow bar, wide space, narrow bar); optionally a modulo-10 (Luhn) check digit.
 
+#include "barvik/oned/MSIBitPairScan.h"
 #include "barvik/oned/OneDReader.h"
 #include "barvik/oned/RunWindow.h"
 
@@ -32,13 +33,18 @@ public:
     using OneDReader::decode;
     using OneDReader::decodeRow;
     /// One MSI symbol of at least three digits; with a check digit, the last digit must be the
-    /// Luhn digit of the others (and stays in the text). Hint: NEED_RESULT_POINT_CALLBACK.
+    /// Luhn digit of the others (and stays in the text). Where the guard-measured threshold reads
+    /// nothing, the row is read bit pair by bit pair (MSIBitPairScan), which always asks for the
+    /// check digit. Hint: NEED_RESULT_POINT_CALLBACK.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
 
     /// The Luhn check digit (0-9) of a string of digits.
     static int CalculateChecksumLuhn(std::string_view number);
 
 private:
+    std::optional<Result> decodeWithGuardThreshold(int rowNumber, const Common::BitArray& row,
+                                                   const DecodeSettings& settings);
+    Result makeResult(float left, float right, int rowNumber, const DecodeSettings& settings) const;
     std::optional<PixelRange> findStartPattern(const Common::BitArray& row);
     std::optional<PixelRange> findEndPattern(const Common::BitArray& row, int rowOffset);
     /// Element string of the runs, each classified against averageCounterWidth_.
@@ -53,6 +59,7 @@ private:
     std::array<int, 8> counters_{};
     int averageCounterWidth_ = 0; // scaled by 256
     int quietZone_ = 0;           // pixels of white needed on either side, measured on the start guard
+    MSIBitPairScan bitPairScan_;
 };
 
 } // namespace Barvik::OneD

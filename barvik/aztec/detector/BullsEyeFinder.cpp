@@ -12,18 +12,28 @@ namespace {
 constexpr int RINGS = 3;
 constexpr int PATTERN_RUNS = 2 * RINGS + 1;
 
-// Every run is within half a module of the mean.
-bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize)
+// Every run is within half a module of the mean. With `thinCentre` the centre run may be any
+// width up to one and a half modules: blur eats into a lone dark module from all sides, so it
+// shrinks more than the rings do.
+bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize, bool thinCentre)
 {
     int total = 0;
     for (const int run : runs)
         total += run;
-    moduleSize = static_cast<float>(total) / PATTERN_RUNS;
+    if (thinCentre)
+        total -= runs[RINGS];
+    moduleSize = static_cast<float>(total) / static_cast<float>(thinCentre ? PATTERN_RUNS - 1 : PATTERN_RUNS);
     if (moduleSize < 1.0f)
         return false;
     const float tolerance = moduleSize * 0.5f;
-    return std::all_of(runs.begin(), runs.end(),
-                       [&](int run) { return std::abs(static_cast<float>(run) - moduleSize) < tolerance; });
+    for (int k = 0; k < PATTERN_RUNS; ++k) {
+        const float run = static_cast<float>(runs[static_cast<size_t>(k)]);
+        const bool fits = thinCentre && k == RINGS ? run < moduleSize * 1.5f
+                                                   : std::abs(run - moduleSize) < tolerance;
+        if (!fits)
+            return false;
+    }
+    return true;
 }
 
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
@@ -67,7 +77,8 @@ bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, i
 
 } // namespace
 
-std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates)
+std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates,
+                                                  bool thinCentre)
 {
     std::vector<BullsEyeCandidate> candidates;
     std::vector<int> runStarts;
@@ -95,7 +106,7 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
                 runs[static_cast<size_t>(k)] = runStarts[static_cast<size_t>(i - RINGS + k + 1)] -
                                                runStarts[static_cast<size_t>(i - RINGS + k)];
             float moduleSize = 0;
-            if (!isPattern(runs, moduleSize))
+            if (!isPattern(runs, moduleSize, thinCentre))
                 continue;
             int x = (runStarts[static_cast<size_t>(i)] + runStarts[static_cast<size_t>(i + 1)] - 1) / 2;
             const int maxRun = static_cast<int>(moduleSize * 2.0f) + 1;
@@ -103,14 +114,14 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
             int top = 0;
             int bottom = 0;
             float verticalModule = 0;
-            if (!runsThrough(image, x, y, 0, 1, maxRun, runs, top, bottom) || !isPattern(runs, verticalModule))
+            if (!runsThrough(image, x, y, 0, 1, maxRun, runs, top, bottom) || !isPattern(runs, verticalModule, thinCentre))
                 continue;
             const int centerY = (top + bottom) / 2;
             int left = 0;
             int right = 0;
             float horizontalModule = 0;
             if (!image.get(x, centerY) || !runsThrough(image, x, centerY, 1, 0, maxRun, runs, left, right) ||
-                !isPattern(runs, horizontalModule))
+                !isPattern(runs, horizontalModule, thinCentre))
                 continue;
             x = (left + right) / 2;
             const float size = (verticalModule + horizontalModule) / 2.0f;

@@ -18,6 +18,8 @@ struct BullsEyeCandidate {
     float moduleSize;
 };
 
-std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates);
+/// With `thinCentre`, the centre run may be narrower than the rings (blurred or tiny symbols).
+std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates,
+                                                  bool thinCentre = false);
 
 } // namespace Barvik::Aztec::Internal

@@ -84,32 +84,34 @@ float chebyshevSpread(const std::vector<Vec>& points, float angle, float& meanNo
     return sumSquares / n - meanNorm * meanNorm;
 }
 
-} // namespace
-
-std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& image, Detector::Point center,
-                                                      float moduleSize, int modulesOut)
+// The ring edge points about the origin, or fewer than half the rays' worth when the bull's-eye
+// is not there.
+std::vector<Vec> edgePoints(const Common::BitMatrix& image, float originX, float originY, float moduleSize)
 {
-    if (!(moduleSize >= 1.0f))
-        return std::nullopt;
-    const float originX = static_cast<float>(center.X) + 0.5f;
-    const float originY = static_cast<float>(center.Y) + 0.5f;
     std::vector<Vec> points;
+    points.reserve(RAYS);
     for (int k = 0; k < RAYS; ++k) {
         const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(k) / RAYS;
         if (const std::optional<Vec> edge = edgeOnRay(image, originX, originY, angle, moduleSize))
             points.push_back(*edge);
     }
-    if (points.size() < RAYS / 2)
-        return std::nullopt;
+    return points;
+}
 
-    // The turn under which the points lie closest to one square about the centre.
-    constexpr float DEGREE = std::numbers::pi_v<float> / 180.0f;
-    float bestAngle = 0.0f;
-    float bestSpread = 0.0f;
+struct Turn {
+    float angle = 0.0f;
     float meanNorm = 0.0f;
+};
+
+// The turn under which the points lie closest to one square about the centre.
+Turn bestTurn(const std::vector<Vec>& points)
+{
+    constexpr float DEGREE = std::numbers::pi_v<float> / 180.0f;
+    Turn best;
+    float bestSpread = 0.0f;
     for (float step : {1.0f, 0.25f}) {
-        const float from = step == 1.0f ? -45.0f : bestAngle / DEGREE - 1.0f;
-        const float to = step == 1.0f ? 45.0f : bestAngle / DEGREE + 1.0f;
+        const float from = step == 1.0f ? -45.0f : best.angle / DEGREE - 1.0f;
+        const float to = step == 1.0f ? 45.0f : best.angle / DEGREE + 1.0f;
         bool first = true;
         for (float degrees = from; degrees < to; degrees += step) {
             float norm = 0.0f;
@@ -117,11 +119,112 @@ std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& i
             if (first || spread < bestSpread) {
                 first = false;
                 bestSpread = spread;
-                bestAngle = degrees * DEGREE;
-                meanNorm = norm;
+                best = {degrees * DEGREE, norm};
             }
         }
     }
+    return best;
+}
+
+// Side of the turned square a point lies on: right, bottom, left, top.
+int sideOf(Vec turned)
+{
+    if (std::abs(turned.x) >= std::abs(turned.y))
+        return turned.x > 0 ? 0 : 2;
+    return turned.y > 0 ? 1 : 3;
+}
+
+// A straight line through `point` along `direction` (unit length).
+struct Line {
+    Vec point;
+    Vec direction;
+};
+
+// Total least squares: the line closest to the points in perpendicular distance.
+std::optional<Line> fitLine(const std::vector<Vec>& points)
+{
+    if (points.size() < 2)
+        return std::nullopt;
+    Vec mean{0.0f, 0.0f};
+    for (const Vec& p : points) {
+        mean.x += p.x;
+        mean.y += p.y;
+    }
+    const float n = static_cast<float>(points.size());
+    mean = {mean.x / n, mean.y / n};
+    float xx = 0.0f;
+    float xy = 0.0f;
+    float yy = 0.0f;
+    for (const Vec& p : points) {
+        const float dx = p.x - mean.x;
+        const float dy = p.y - mean.y;
+        xx += dx * dx;
+        xy += dx * dy;
+        yy += dy * dy;
+    }
+    const float angle = 0.5f * std::atan2(2.0f * xy, xx - yy);
+    return Line{mean, {std::cos(angle), std::sin(angle)}};
+}
+
+float distanceTo(const Line& line, Vec p)
+{
+    return std::abs((p.x - line.point.x) * line.direction.y - (p.y - line.point.y) * line.direction.x);
+}
+
+// The points' line, fitted again without those far from the first fit (noise, a broken ring).
+std::optional<Line> fitLineRobustly(std::vector<Vec> points, float tolerance)
+{
+    std::optional<Line> line = fitLine(points);
+    for (int round = 0; round < 2 && line; ++round) {
+        std::erase_if(points, [&](Vec p) { return distanceTo(*line, p) > tolerance; });
+        if (points.size() < 3)
+            return std::nullopt;
+        line = fitLine(points);
+    }
+    return line;
+}
+
+std::optional<Vec> intersect(const Line& a, const Line& b)
+{
+    const float denominator = a.direction.x * b.direction.y - a.direction.y * b.direction.x;
+    if (!(std::abs(denominator) > 1e-3f))
+        return std::nullopt;
+    const float t = ((b.point.x - a.point.x) * b.direction.y - (b.point.y - a.point.y) * b.direction.x) / denominator;
+    return Vec{a.point.x + t * a.direction.x, a.point.y + t * a.direction.y};
+}
+
+// The ring edge points about the pixel centre of `center` and the turn of the square they best
+// fit; nullopt when too few rays found an edge.
+struct RingEdges {
+    float originX;
+    float originY;
+    std::vector<Vec> points;
+    Turn turn;
+};
+
+std::optional<RingEdges> measureRingEdges(const Common::BitMatrix& image, Detector::Point center, float moduleSize)
+{
+    if (!(moduleSize >= 1.0f))
+        return std::nullopt;
+    RingEdges edges{static_cast<float>(center.X) + 0.5f, static_cast<float>(center.Y) + 0.5f, {}, {}};
+    edges.points = edgePoints(image, edges.originX, edges.originY, moduleSize);
+    if (edges.points.size() < RAYS / 2)
+        return std::nullopt;
+    edges.turn = bestTurn(edges.points);
+    return edges;
+}
+
+} // namespace
+
+std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& image, Detector::Point center,
+                                                      float moduleSize, int modulesOut)
+{
+    const std::optional<RingEdges> edges = measureRingEdges(image, center, moduleSize);
+    if (!edges)
+        return std::nullopt;
+    const auto& [originX, originY, points, turn] = *edges;
+    const float bestAngle = turn.angle;
+    const float meanNorm = turn.meanNorm;
 
     // Each side from its own points, outliers (noise, a broken ring) left out.
     float sums[4] = {0, 0, 0, 0}; // right, bottom, left, top
@@ -131,15 +234,9 @@ std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& i
         const float norm = std::max(std::abs(r.x), std::abs(r.y));
         if (std::abs(norm - meanNorm) > 0.5f * moduleSize)
             continue;
-        if (std::abs(r.x) >= std::abs(r.y)) {
-            const int side = r.x > 0 ? 0 : 2;
-            sums[side] += r.x;
-            ++counts[side];
-        } else {
-            const int side = r.y > 0 ? 1 : 3;
-            sums[side] += r.y;
-            ++counts[side];
-        }
+        const int side = sideOf(r);
+        sums[side] += side % 2 == 0 ? r.x : r.y;
+        ++counts[side];
     }
     for (const int count : counts) {
         if (count < 3)
@@ -167,6 +264,50 @@ std::optional<std::array<ResultPoint, 4>> fitBullsEye(const Common::BitMatrix& i
         result[i] = ResultPoint(originX + p.x, originY + p.y);
     }
     return result;
+}
+
+std::optional<Common::PerspectiveTransform> fitBullsEyeQuad(const Common::BitMatrix& image, Detector::Point center,
+                                                            float moduleSize)
+{
+    const std::optional<RingEdges> edges = measureRingEdges(image, center, moduleSize);
+    if (!edges)
+        return std::nullopt;
+    const auto& [originX, originY, points, turn] = *edges;
+
+    // Seen at an angle, near sides look longer and lie further out than far ones: the tolerance
+    // around the mean is wider than for the square fit, and each side gets its own line.
+    std::array<std::vector<Vec>, 4> sides; // right, bottom, left, top
+    for (const Vec& p : points) {
+        const Vec r = rotate(p, -turn.angle);
+        const float norm = std::max(std::abs(r.x), std::abs(r.y));
+        if (std::abs(norm - turn.meanNorm) > 0.3f * turn.meanNorm)
+            continue;
+        const int side = sideOf(r);
+        // Points next to a corner belong to either side; leave them out.
+        if (std::abs(std::abs(r.x) - std::abs(r.y)) < 0.15f * norm)
+            continue;
+        sides[static_cast<size_t>(side)].push_back(p);
+    }
+    std::array<Line, 4> lines;
+    for (size_t i = 0; i < 4; ++i) {
+        const std::optional<Line> line = fitLineRobustly(sides[i], 0.25f * moduleSize + 0.5f);
+        if (!line)
+            return std::nullopt;
+        lines[i] = *line;
+    }
+    // Corners of the edge square: top-left, top-right, bottom-right, bottom-left.
+    std::array<Vec, 4> corners;
+    constexpr std::array<std::pair<size_t, size_t>, 4> MEETING{{{3, 2}, {3, 0}, {1, 0}, {1, 2}}};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::optional<Vec> corner = intersect(lines[MEETING[i].first], lines[MEETING[i].second]);
+        if (!corner || std::hypot(corner->x, corner->y) > 3.0f * turn.meanNorm)
+            return std::nullopt;
+        corners[i] = {originX + corner->x, originY + corner->y};
+    }
+    constexpr float R = EDGE_RADIUS_MODULES;
+    return Common::PerspectiveTransform::quadrilateralToQuadrilateral(
+        -R, -R, R, -R, R, R, -R, R, corners[0].x, corners[0].y, corners[1].x, corners[1].y, corners[2].x, corners[2].y,
+        corners[3].x, corners[3].y);
 }
 
 } // namespace Barvik::Aztec::Internal

@@ -2,6 +2,7 @@
 
 #include "barvik/aztec/SymbolGeometry.h"
 #include "barvik/aztec/detector/BullsEyeFit.h"
+#include "barvik/aztec/detector/SymbolOutline.h"
 #include "barvik/common/GridSampler.h"
 #include "barvik/common/detector/MathUtils.h"
 #include "barvik/common/detector/WhiteRectangleDetector.h"
@@ -56,14 +57,96 @@ std::optional<AztecDetectorResult> Detector::detectFitted(Point center, float mo
         std::optional<Corners> corners = fitBullsEye(*image_, center, moduleSize, nbCenterLayers_);
         if (!corners)
             return std::nullopt;
-        if (isMirror)
-            std::swap((*corners)[0], (*corners)[2]);
-        if (!extractParameters(*corners))
-            continue;
-        bullsEyeCorners_ = *corners;
-        return sampleSymbol(bullsEyeCorners_);
+        if (std::optional<AztecDetectorResult> result = detectFromCorners(*corners, isMirror))
+            return result;
     }
     return std::nullopt;
+}
+
+std::optional<AztecDetectorResult> Detector::detectQuad(Point center, float moduleSize, bool isMirror)
+{
+    const std::optional<Common::PerspectiveTransform> transform = fitBullsEyeQuad(*image_, center, moduleSize);
+    if (!transform)
+        return std::nullopt;
+    for (const bool compact : {true, false}) {
+        compact_ = compact;
+        nbCenterLayers_ = compact ? 5 : 7;
+        const float n = static_cast<float>(nbCenterLayers_);
+        // Top-right, bottom-right, bottom-left, top-left, as the other measurements give them.
+        std::array<float, 8> points{n, -n, n, n, -n, n, -n, -n};
+        transform->transformPoints(points);
+        Corners corners;
+        for (size_t i = 0; i < 4; ++i)
+            corners[i] = ResultPoint(points[2 * i], points[2 * i + 1]);
+        if (std::optional<AztecDetectorResult> result = detectFromCorners(corners, isMirror))
+            return result;
+    }
+    return std::nullopt;
+}
+
+std::optional<AztecDetectorResult> Detector::detectFromCorners(Corners corners, bool isMirror)
+{
+    if (isMirror)
+        std::swap(corners[0], corners[2]);
+    if (!extractParameters(corners))
+        return std::nullopt;
+    bullsEyeCorners_ = corners;
+    return sampleSymbol(bullsEyeCorners_);
+}
+
+std::optional<AztecDetectorResult> Detector::resampleFromOutline()
+{
+    const int dimension = getDimension();
+    const float size = static_cast<float>(dimension);
+    const float low = size / 2.0f - static_cast<float>(nbCenterLayers_);
+    const float high = size / 2.0f + static_cast<float>(nbCenterLayers_);
+    const auto corner = [&](int i) -> const ResultPoint& { return bullsEyeCorners_[static_cast<size_t>((shift_ + i) % 4)]; };
+    Common::PerspectiveTransform estimate = Common::PerspectiveTransform::quadrilateralToQuadrilateral(
+        low, low, high, low, high, high, low, high, corner(0).X(), corner(0).Y(), corner(1).X(), corner(1).Y(),
+        corner(2).X(), corner(2).Y(), corner(3).X(), corner(3).Y());
+    // Twice: the first outline may still be a module off where the estimate was far off.
+    std::optional<std::array<ResultPoint, 4>> outline;
+    for (int round = 0; round < 2; ++round) {
+        std::optional<std::array<ResultPoint, 4>> refined = fitSymbolOutline(*image_, estimate, dimension);
+        if (!refined)
+            break;
+        outline = refined;
+        const std::array<ResultPoint, 4>& o = *outline;
+        estimate = Common::PerspectiveTransform::quadrilateralToQuadrilateral(
+            0.0f, 0.0f, size, 0.0f, size, size, 0.0f, size, o[0].X(), o[0].Y(), o[1].X(), o[1].Y(), o[2].X(), o[2].Y(),
+            o[3].X(), o[3].Y());
+    }
+    if (!outline)
+        return std::nullopt;
+
+    // The mode message read again where the outline puts it; kept only for the same symbol size.
+    std::array<float, 8> ring{low, low, high, low, high, high, low, high};
+    estimate.transformPoints(ring);
+    Corners corners;
+    for (size_t i = 0; i < 4; ++i)
+        corners[(static_cast<size_t>(shift_) + i) % 4] = ResultPoint(ring[2 * i], ring[2 * i + 1]);
+    const bool compact = compact_;
+    const int layers = nbLayers_;
+    const int dataBlocks = nbDataBlocks_;
+    const int shift = shift_;
+    if (!extractParameters(corners) || nbLayers_ != layers || shift_ != shift) {
+        nbLayers_ = layers;
+        nbDataBlocks_ = dataBlocks;
+        shift_ = shift;
+    }
+    compact_ = compact;
+
+    const std::array<ResultPoint, 4>& o = *outline;
+    std::optional<Common::BitMatrix> bits = Common::GridSampler::Instance().sampleGrid(
+        *image_, dimension, dimension, 0.0f, 0.0f, size, 0.0f, size, size, 0.0f, size, o[0].X(), o[0].Y(), o[1].X(),
+        o[1].Y(), o[2].X(), o[2].Y(), o[3].X(), o[3].Y());
+    if (!bits)
+        return std::nullopt;
+    // Reported in the bull's-eye's corner order, as the other detections report them.
+    ResultPoints points(4);
+    for (size_t i = 0; i < 4; ++i)
+        points[(static_cast<size_t>(shift_) + i) % 4] = o[i];
+    return AztecDetectorResult(std::move(*bits), std::move(points), compact_, nbDataBlocks_, nbLayers_);
 }
 
 std::optional<AztecDetectorResult> Detector::resample(float scale, float angle) const

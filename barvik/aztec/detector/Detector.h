@@ -47,6 +47,14 @@ public:
     /// and then as a full-range symbol.
     std::optional<AztecDetectorResult> detectFitted(Point center, float moduleSize, bool isMirror);
 
+    /// The same with the bull's-eye measured as a quadrilateral (see fitBullsEyeQuad), for symbols
+    /// seen at an angle.
+    std::optional<AztecDetectorResult> detectQuad(Point center, float moduleSize, bool isMirror);
+
+    /// The symbol of the last successful detection sampled again between its outer edges (see
+    /// fitSymbolOutline) instead of from the bull's-eye alone, its mode message read again there.
+    std::optional<AztecDetectorResult> resampleFromOutline();
+
     /// The symbol of the last successful detection sampled again with its bull's-eye scaled by
     /// `scale` and turned by `angle` (radians) about its centre, for when the ring edges were
     /// measured a pixel off.
@@ -62,6 +70,7 @@ private:
     std::optional<Point> getMatrixCenter() const;
     std::optional<Corners> getBullsEyeCorners(Point center);
     std::optional<AztecDetectorResult> sampleSymbol(const Corners& bullsEyeCorners) const;
+    std::optional<AztecDetectorResult> detectFromCorners(Corners bullsEyeCorners, bool isMirror);
     bool extractParameters(const Corners& bullsEyeCorners);
     std::optional<int> sampleLine(const ResultPoint& p1, const ResultPoint& p2, int size) const;
     std::optional<Common::BitMatrix> sampleGrid(const ResultPoint& topLeft, const ResultPoint& topRight,

@@ -117,14 +117,28 @@ bool RSS14Reader::checkChecksum(const Pair& leftPair, const Pair& rightPair)
 std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, bool right, int rowNumber,
                                             const DecodeSettings& settings)
 {
-    const auto startEnd = findFinderPattern(row, right);
-    if (!startEnd)
-        return std::nullopt;
-    auto pattern = parseFoundFinderPattern(row, rowNumber, right, *startEnd);
+    // The first finder-like window of the row is the reading; when it is not one (text, another
+    // symbol or clutter in front of the symbol), the windows after it are tried.
+    int offset = 0;
+    for (int tries = 0; tries < MAX_FINDER_TRIES && offset < row.Size(); ++tries) {
+        const auto startEnd = findFinderPattern(row, right, offset);
+        if (!startEnd)
+            return std::nullopt;
+        offset = (*startEnd)[0] + decodeFinderCounters_[0] + decodeFinderCounters_[1];
+        if (auto pair = decodePairAt(row, right, rowNumber, *startEnd, settings))
+            return pair;
+    }
+    return std::nullopt;
+}
+
+std::optional<Pair> RSS14Reader::decodePairAt(const Common::BitArray& row, bool right, int rowNumber,
+                                              const PixelRange& startEnd, const DecodeSettings& settings)
+{
+    auto pattern = parseFoundFinderPattern(row, rowNumber, right, startEnd);
     if (!pattern)
         return std::nullopt;
     if (settings.resultPointCallback) {
-        float center = static_cast<float>((*startEnd)[0] + (*startEnd)[1]) / 2.0f;
+        float center = static_cast<float>(startEnd[0] + startEnd[1]) / 2.0f;
         if (right)
             center = static_cast<float>(row.Size() - 1) - center;
         settings.reportPoint(ResultPoint(center, static_cast<float>(rowNumber)));
@@ -139,11 +153,12 @@ std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, bool ri
                 std::move(*pattern));
 }
 
-std::optional<PixelRange> RSS14Reader::findFinderPattern(const Common::BitArray& row, bool rightFinderPattern)
+std::optional<PixelRange> RSS14Reader::findFinderPattern(const Common::BitArray& row, bool rightFinderPattern,
+                                                         int rowOffset)
 {
     // The left half is searched from its first bar, the right half (in the mirrored row) from its
     // first space.
-    return findRunWindow(row, 0, rightFinderPattern, decodeFinderCounters_,
+    return findRunWindow(row, rowOffset, rightFinderPattern, decodeFinderCounters_,
                          [&](int, int) { return isFinderPattern(decodeFinderCounters_); });
 }
 

@@ -33,7 +33,12 @@ public:
 private:
     std::optional<Pair> decodePair(const Common::BitArray& row, bool right, int rowNumber,
                                    const DecodeSettings& settings);
-    std::optional<PixelRange> findFinderPattern(const Common::BitArray& row, bool rightFinderPattern);
+    std::optional<Pair> decodePairAt(const Common::BitArray& row, bool right, int rowNumber, const PixelRange& startEnd,
+                                     const DecodeSettings& settings);
+    /// The first finder-like window of four runs at or after `rowOffset`.
+    std::optional<PixelRange> findFinderPattern(const Common::BitArray& row, bool rightFinderPattern, int rowOffset);
+    /// Finder-like windows tried per row half; bounds the cost of rows full of text or clutter.
+    static constexpr int MAX_FINDER_TRIES = 16;
     std::optional<FinderPattern> parseFoundFinderPattern(const Common::BitArray& row, int rowNumber, bool right,
                                                          const PixelRange& startEnd);
     std::optional<DataCharacter> decodeDataCharacter(const Common::BitArray& row, const FinderPattern& pattern,
