@@ -1,4 +1,5 @@
-// Encoding and rendering each one-dimensional format at 400 pixels wide and 100 high.
+// Encoding and rendering each one-dimensional format at 400 pixels wide and 100 high, with the
+// human-readable line and without it (pure barcode), to show what the line costs.
 
 #include "barvik/core/BarcodeWriter.h"
 
@@ -23,7 +24,7 @@ const std::pair<BarcodeFormat, const char*> SAMPLES[] = {
     {BarcodeFormat::PLESSEY, "01234ABCD"},
 };
 
-void encodeAndRender(benchmark::State& state)
+void encodeAndRender(benchmark::State& state, bool pure)
 {
     const auto& [format, contents] = SAMPLES[state.range(0)];
     state.SetLabel(std::string(toString(format)));
@@ -31,6 +32,7 @@ void encodeAndRender(benchmark::State& state)
     writer.setFormat(format);
     writer.Options()->setWidth(400);
     writer.Options()->setHeight(100);
+    writer.Options()->setPureBarcode(pure);
     for (auto _ : state) {
         const Rendering::PixelData pixels = writer.Write(contents);
         benchmark::DoNotOptimize(pixels.Pixel().data());
@@ -39,4 +41,9 @@ void encodeAndRender(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(encodeAndRender)->DenseRange(0, static_cast<int>(std::size(SAMPLES)) - 1)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(encodeAndRender, withText, false)
+    ->DenseRange(0, static_cast<int>(std::size(SAMPLES)) - 1)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(encodeAndRender, pure, true)
+    ->DenseRange(0, static_cast<int>(std::size(SAMPLES)) - 1)
+    ->Unit(benchmark::kMicrosecond);

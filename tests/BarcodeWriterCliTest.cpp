@@ -241,6 +241,55 @@ TEST_F(EncodeCommandTest, WritesLinearFormatsThatReadBack)
     EXPECT_TRUE(fs::exists(directory_ / "p.svg"));
 }
 
+// The human-readable line: on by default under linear symbols, off with --no-text; the bars
+// above it are the same either way and still read.
+TEST_F(EncodeCommandTest, LinearSymbolsShowTheirText)
+{
+    const fs::path withText = directory_ / "text.png";
+    const fs::path plain = directory_ / "plain.png";
+    ASSERT_EQ(runTool({"--format", "EAN_13", "-o", withText.string(), "590123412345"}, directory_).status, 0);
+    ASSERT_EQ(runTool({"--format", "EAN_13", "--no-text", "-o", plain.string(), "590123412345"}, directory_).status, 0);
+    const ImageIO::Image text = ImageIO::load(withText.string());
+    const ImageIO::Image bars = ImageIO::load(plain.string());
+    ASSERT_EQ(text.width, bars.width);
+    ASSERT_EQ(text.height, bars.height);
+    ASSERT_EQ(text.channels, 1);
+    const auto row = [](const ImageIO::Image& image, int y) {
+        const auto start = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+        return std::vector<uint8_t>(start, start + image.width);
+    };
+    // Without text the bars reach the bottom; with it the bottom rows hold glyphs, not bars.
+    EXPECT_EQ(row(bars, bars.height - 1), row(bars, 0));
+    int firstChangedRow = 0;
+    while (firstChangedRow < text.height && row(text, firstChangedRow) == row(bars, firstChangedRow))
+        ++firstChangedRow;
+    EXPECT_GT(firstChangedRow, text.height / 2);
+    EXPECT_LT(firstChangedRow, text.height);
+    int ink = 0;
+    for (int y = firstChangedRow; y < text.height; ++y)
+        for (uint8_t value : row(text, y))
+            ink += value < 128;
+    EXPECT_GT(ink, 13 * 20) << "thirteen digits";
+    EXPECT_EQ(readSymbol(withText), "5901234123457");
+
+    // SVG: the digits as text elements in their groups, none with --no-text.
+    const auto svgOf = [&](const std::vector<std::string>& options) {
+        const fs::path output = directory_ / "symbol.svg";
+        std::vector<std::string> arguments{"--format", "EAN_13", "-o", output.string()};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        arguments.push_back("590123412345");
+        EXPECT_EQ(runTool(arguments, directory_).status, 0);
+        std::ifstream file(output);
+        std::stringstream content;
+        content << file.rdbuf();
+        return content.str();
+    };
+    const std::string svg = svgOf({});
+    for (const char* group : {">5</text>", ">901234</text>", ">123457</text>"})
+        EXPECT_NE(svg.find(group), std::string::npos) << svg;
+    EXPECT_EQ(svgOf({"--no-text"}).find("<text"), std::string::npos);
+}
+
 // With the tool's defaults every two-dimensional symbol has a quiet zone a reader can find it by.
 TEST_F(EncodeCommandTest, WritesTwoDimensionalFormatsThatReadBack)
 {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ranges>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -214,6 +215,26 @@ TEST_F(ToolTest, AnnotationsOutlineWhatWasFound)
     EXPECT_GT(redPixels(found, x - 2, y - 2, x + 3, y + 3), 0);
     const ImageIO::Image miss = pictureOf(blank);
     EXPECT_EQ(redPixels(miss, 0, 0, miss.width, miss.height), 0);
+
+    // The label "QR_CODE: ..." is drawn in yellow on a black box, inside the picture and near the
+    // outline; the miss has none.
+    auto labelPixels = [](const ImageIO::Image& picture) {
+        std::vector<std::pair<int, int>> found;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* p = &picture.pixels[3 * (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x))];
+                if (p[0] == 255 && p[1] == 255 && p[2] == 0)
+                    found.emplace_back(x, y);
+            }
+        return found;
+    };
+    const auto label = labelPixels(found);
+    ASSERT_GT(label.size(), 100u) << "a line of glyphs";
+    const auto [minX, maxX] = std::ranges::minmax(label | std::views::transform([](auto p) { return p.first; }));
+    const auto [minY, maxY] = std::ranges::minmax(label | std::views::transform([](auto p) { return p.second; }));
+    EXPECT_LT(maxY - minY, found.height / 8) << "one line";
+    EXPECT_GT(redPixels(found, minX - 12, minY - 12, maxX + 12, maxY + 12), 0) << "next to the outline";
+    EXPECT_TRUE(labelPixels(miss).empty());
 }
 
 TEST_F(ToolTest, EncodeFailuresExitTwoAndLeaveNothing)
@@ -242,6 +263,47 @@ TEST_F(ToolTest, EncodeFailuresExitTwoAndLeaveNothing)
     EXPECT_EQ(run({"encode", "--format", "QR_CODE", "-o", output.string(), "HELLO"}).status, 0);
     EXPECT_EQ(readText(victim), "keep");
     EXPECT_EQ(ImageIO::load(output.string()).width, 29 * 4);
+}
+
+// A FIFO given as -o is written through, not replaced by a regular file.
+TEST_F(ToolTest, EncodeWritesThroughAFifo)
+{
+    const fs::path fifo = directory_ / "pipe.png";
+    const fs::path received = directory_ / "received.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const ToolRun result = run({"encode", "--format", "QR_CODE", "-o", fifo.string(), "HELLO"},
+                               "cat " + Barvik::Test::shellQuote(fifo.string()) + " > " +
+                                   Barvik::Test::shellQuote(received.string()) + " & ");
+    ASSERT_EQ(result.status, 0) << result.errors;
+    struct stat info {};
+    ASSERT_EQ(::stat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    // The reader in the background may still be copying.
+    int width = 0;
+    for (int tries = 0; tries < 200 && width == 0; ++tries) {
+        try {
+            width = ImageIO::load(received.string()).width;
+        } catch (const ImageIO::ImageError&) {
+            ::usleep(20000);
+        }
+    }
+    EXPECT_EQ(width, 29 * 4);
+}
+
+// Version, and no progress line when stderr is not a terminal, however many files.
+TEST_F(ToolTest, VersionAndQuietBatches)
+{
+    const ToolRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("barvik ", 0), 0u) << version.output;
+
+    const ImageIO::Image image = ImageIO::load(FIXTURE.string());
+    for (int i = 0; i < 8; ++i)
+        ImageIO::savePng(write("batch/" + std::to_string(i) + ".png", "").string(), image);
+    const ToolRun batch = run({"decode", "-j", "2", (directory_ / "batch").string()});
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(std::count(batch.output.begin(), batch.output.end(), '\n'), 8);
+    EXPECT_EQ(batch.errors, "");
 }
 
 TEST_F(ToolTest, InvisibleCharactersReachTheSymbolOrFail)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 using namespace Barvik;
@@ -39,6 +40,26 @@ bool rowIsBackground(const PixelData& data, int y, Color background = Color::Whi
         if (pixelAt(data, x, y) != background)
             return false;
     return true;
+}
+
+// The row shows the matrix row of bars(): every other module dark, scaled, background beyond.
+bool rowShowsBars(const PixelData& data, int y, int matrixWidth, int scale)
+{
+    for (int x = 0; x < data.Width(); ++x) {
+        const bool dark = x < matrixWidth * scale && (x / scale) % 2 == 0;
+        if (pixelAt(data, x, y) != (dark ? Color::Black() : Color::White()))
+            return false;
+    }
+    return true;
+}
+
+int inkPixels(const PixelData& data, int fromRow, int toRow, Color ink = Color::Black())
+{
+    int count = 0;
+    for (int y = fromRow; y < toRow; ++y)
+        for (int x = 0; x < data.Width(); ++x)
+            count += pixelAt(data, x, y) == ink;
+    return count;
 }
 
 // Every pixel is one of the two colours: nothing was left unwritten.
@@ -88,12 +109,37 @@ TEST(PixelDataRendererTest, TextBandBelowOneDimensionalSymbols)
         const PixelData data = renderer.Render(matrix, c.format, c.content, c.options);
         ASSERT_EQ(data.Width(), 60);
         ASSERT_EQ(data.Heigth(), 100);
-        EXPECT_FALSE(rowIsBackground(data, c.barRows - 1));
+        EXPECT_TRUE(rowShowsBars(data, c.barRows - 1, 60, 1));
         if (c.barRows < 100) {
             EXPECT_TRUE(rowIsBackground(data, c.barRows));
+            // The line of text is drawn in the band, which keeps a blank row at either edge.
+            EXPECT_GT(inkPixels(data, c.barRows, 100), 0);
         }
         EXPECT_TRUE(rowIsBackground(data, 99) == (c.barRows < 100));
     }
+}
+
+// The line changes nothing above the band: every bar row equals the one drawn without text.
+TEST(PixelDataRendererTest, TextLeavesTheBarsAlone)
+{
+    const Common::BitMatrix matrix = bars(120, 90);
+    EncodingOptions pure = sized(240, 180);
+    pure.setPureBarcode(true);
+    const EncodingOptions options = sized(240, 180);
+    const PixelDataRenderer renderer;
+    const PixelData withText = renderer.Render(matrix, BarcodeFormat::CODE_39, "BARS", &options);
+    const PixelData without = renderer.Render(matrix, BarcodeFormat::CODE_39, "BARS", &pure);
+    const size_t barBytes = (180 - 2 * PixelDataRenderer::TEXT_BAND_HEIGHT) * 240 * 4;
+    ASSERT_EQ(withText.Pixel().size(), without.Pixel().size());
+    EXPECT_TRUE(std::equal(withText.Pixel().begin(), withText.Pixel().begin() + barBytes, without.Pixel().begin()));
+    EXPECT_GT(inkPixels(withText, 180 - 2 * PixelDataRenderer::TEXT_BAND_HEIGHT, 180), 0);
+
+    // In the renderer's colours.
+    PixelDataRenderer coloured;
+    coloured.setForeground(Color::FromArgb(255, 0, 0, 200));
+    const PixelData blue = coloured.Render(matrix, BarcodeFormat::CODE_39, "BARS", &options);
+    EXPECT_GT(inkPixels(blue, 180 - 2 * PixelDataRenderer::TEXT_BAND_HEIGHT, 180, coloured.Foreground()), 0);
+    expectOnlyColours(blue, coloured.Foreground(), Color::White());
 }
 
 TEST(PixelDataRendererTest, ScalesByWholeMultiples)
@@ -162,8 +208,9 @@ TEST(PixelDataRendererTest, TextBandStaysInsideAndEveryPixelIsWritten)
         ASSERT_EQ(data.Width(), c.expectedWidth);
         ASSERT_EQ(data.Heigth(), c.expectedHeight);
         expectOnlyColours(data, Color::Black(), Color::White());
+        const int scale = c.expectedWidth / c.matrixWidth;
         for (int y = 0; y < data.Heigth(); ++y)
-            EXPECT_EQ(rowIsBackground(data, y), y >= c.barRows) << "row " << y;
+            EXPECT_EQ(rowShowsBars(data, y, c.matrixWidth, scale), y < c.barRows) << "row " << y;
     }
 }
 

@@ -82,44 +82,7 @@ std::string OneDimensionalCodeWriter::CalculateChecksumDigitModulo10(std::string
 
 std::u32string OneDimensionalCodeWriter::codePoints(std::string_view contents)
 {
-    std::u32string result;
-    result.reserve(contents.size());
-    size_t i = 0;
-    while (i < contents.size()) {
-        const auto lead = static_cast<unsigned char>(contents[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (lead < 0x80) {
-            cp = lead;
-        } else if ((lead & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = lead & 0x1F;
-        } else if ((lead & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = lead & 0x0F;
-        } else if ((lead & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = lead & 0x07;
-        } else {
-            result.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        size_t j = i + 1;
-        for (; j <= i + static_cast<size_t>(extra) && j < contents.size(); ++j) {
-            const auto next = static_cast<unsigned char>(contents[j]);
-            if ((next & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        static constexpr char32_t MIN_FOR_LENGTH[] = {0, 0x80, 0x800, 0x10000};
-        if (j != i + 1 + static_cast<size_t>(extra) || cp < MIN_FOR_LENGTH[extra] || cp > 0x10FFFF ||
-            (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = 0xFFFD;
-        result.push_back(cp);
-        i = j;
-    }
-    return result;
+    return Common::toCodePoints(contents);
 }
 
 std::string OneDimensionalCodeWriter::toUtf8(char32_t codePoint)

@@ -1,6 +1,8 @@
 #include "barvik/rendering/PixelDataRenderer.h"
 
+#include "barvik/common/BitmapFont.h"
 #include "barvik/core/Exceptions.h"
+#include "barvik/rendering/TextBand.h"
 
 #include <algorithm>
 #include <array>
@@ -9,18 +11,11 @@
 namespace Barvik::Rendering {
 namespace {
 
-// The one-dimensional formats that carry human-readable text under the bars.
-constexpr std::array<BarcodeFormat, 9> FORMATS_WITH_TEXT{
-    BarcodeFormat::CODE_39, BarcodeFormat::CODE_128, BarcodeFormat::EAN_13,
-    BarcodeFormat::EAN_8,   BarcodeFormat::CODABAR,  BarcodeFormat::ITF,
-    BarcodeFormat::UPC_A,   BarcodeFormat::MSI,      BarcodeFormat::PLESSEY,
-};
-
 bool reservesTextBand(BarcodeFormat format, std::string_view content, const IEncodingOptions* options)
 {
     if (options != nullptr && options->PureBarcode())
         return false;
-    return !content.empty() && std::ranges::find(FORMATS_WITH_TEXT, format) != FORMATS_WITH_TEXT.end();
+    return !content.empty() && carriesText(format);
 }
 
 void fillPixels(uint8_t* out, int count, Color color)
@@ -40,9 +35,6 @@ PixelData PixelDataRenderer::Render(const Common::BitMatrix& matrix, BarcodeForm
 {
     const int matrixWidth = matrix.Width();
     const int matrixHeight = matrix.Height();
-    // A matrix lower than the band (a one-row 1D symbol) keeps no bar row at all rather than
-    // starting the band above the image.
-    const int band = reservesTextBand(format, content, options) ? std::min(TEXT_BAND_HEIGHT, matrixHeight) : 0;
 
     int width = matrixWidth;
     int height = matrixHeight;
@@ -57,22 +49,49 @@ PixelData PixelDataRenderer::Render(const Common::BitMatrix& matrix, BarcodeForm
         throw ArgumentException("Requested dimensions are too large: " + std::to_string(width) + "x" +
                                 std::to_string(height));
 
+    // The band takes the bottom of the symbol's own rows, never more than there are (a one-row
+    // symbol sized only by a width keeps no bar row rather than a band above the image).
+    const bool withText = reservesTextBand(format, content, options);
+    const TextBand line = withText ? layoutTextBand(matrix, scale, format, content) : TextBand{};
+    const int symbolRows = matrixHeight * scale;
+    const int bandRows = withText ? std::min(std::max(TEXT_BAND_HEIGHT * scale, line.height), symbolRows) : 0;
+    const int barRows = symbolRows - bandRows;
+
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     std::vector<uint8_t> pixels(static_cast<size_t>(pixelCount) * 4);
-    int outputRow = 0;
-    for (int y = 0; y < matrixHeight - band; ++y) {
+    for (int outputRow = 0; outputRow < barRows; ++outputRow) {
         uint8_t* row = pixels.data() + static_cast<size_t>(outputRow) * rowBytes;
+        if (outputRow % scale != 0) { // a repeat of the row above
+            std::memcpy(row, row - rowBytes, rowBytes);
+            continue;
+        }
         uint8_t* out = row;
         for (int x = 0; x < matrixWidth; ++x, out += 4 * static_cast<size_t>(scale))
-            fillPixels(out, scale, matrix.get(x, y) ? foreground_ : background_);
+            fillPixels(out, scale, matrix.get(x, outputRow / scale) ? foreground_ : background_);
         fillPixels(out, width - matrixWidth * scale, background_);
-        ++outputRow;
-        for (int repeat = 1; repeat < scale; ++repeat, ++outputRow)
-            std::memcpy(pixels.data() + static_cast<size_t>(outputRow) * rowBytes, row, rowBytes);
     }
-    // Everything below the drawn modules - the text band, scaled, and the padding up to the
-    // requested height - is background, so no byte of the image is left unwritten.
-    fillPixels(pixels.data() + static_cast<size_t>(outputRow) * rowBytes, (height - outputRow) * width, background_);
+    // Everything below the bars - the text band and the padding up to the requested height - is
+    // background, so no byte of the image is left unwritten; the line is drawn over it.
+    fillPixels(pixels.data() + static_cast<size_t>(barRows) * rowBytes, (height - barRows) * width, background_);
+
+    // A band cut short by a low symbol shows no slices of glyphs.
+    const int glyphRows = Common::BitmapFont::GLYPH_HEIGHT * line.glyphScale;
+    if (glyphRows > bandRows)
+        return PixelData(width, height, std::move(pixels));
+    const int top = barRows + (bandRows - glyphRows) / 2;
+    const auto fillBand = [&](int x, int y, int w, int h) {
+        const int x0 = std::max(x, 0);
+        const int x1 = std::min(x + w, width);
+        for (int row = std::max(y, barRows); row < std::min(y + h, symbolRows) && x0 < x1; ++row)
+            fillPixels(pixels.data() + static_cast<size_t>(row) * rowBytes + static_cast<size_t>(x0) * 4, x1 - x0,
+                       foreground_);
+    };
+    // Long bars reach halfway down the digits, as printed retail symbols have them.
+    const int longBarRows = top + Common::BitmapFont::CAP_HEIGHT * line.glyphScale / 2 - barRows;
+    for (const auto& [first, last] : line.longBars)
+        fillBand(first, barRows, last - first, longBarRows);
+    for (const TextBandPart& part : line.parts)
+        Common::BitmapFont::drawText(part.text, part.left, top, line.glyphScale, fillBand);
     return PixelData(width, height, std::move(pixels));
 }
 

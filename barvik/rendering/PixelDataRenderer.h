@@ -3,6 +3,7 @@
 
 #include "barvik/rendering/Color.h"
 #include "barvik/rendering/IBarcodeRenderer.h"
+#include "barvik/rendering/TextBand.h"
 
 #include <optional>
 #include <string>
@@ -11,8 +12,8 @@ namespace Barvik::Rendering {
 
 class PixelDataRenderer : public IBarcodeRenderer {
 public:
-    /// Rows left blank below one-dimensional symbols for human-readable text (no glyphs are drawn).
-    static constexpr int TEXT_BAND_HEIGHT = 16;
+    /// Rows kept below the bars of one-dimensional symbols for the human-readable line, at least.
+    static constexpr int TEXT_BAND_HEIGHT = MIN_TEXT_BAND_HEIGHT;
     /// No font family unless the caller chooses one.
     static inline const std::optional<std::string> DefaultFontFamily{};
 
@@ -21,8 +22,9 @@ public:
     /// Each module becomes a square of scale x scale pixels, where scale is the largest whole
     /// factor that fits the options' WIDTH and HEIGHT (1 when the matrix is already as large);
     /// the rest of the image is background. One-dimensional formats with a non-empty `content`
-    /// keep a band of up to TEXT_BAND_HEIGHT matrix rows at the bottom as background, unless
-    /// PURE_BARCODE is true. Throws ArgumentException when the output would exceed
+    /// give the bottom TEXT_BAND_HEIGHT matrix rows (more when a larger font needs them, never
+    /// more than the symbol has) to the human-readable line, drawn in the built-in font in the
+    /// foreground colour, unless PURE_BARCODE is true. Throws ArgumentException when the output would exceed
     /// PixelData::MAX_PIXELS.
     PixelData Render(const Common::BitMatrix& matrix, BarcodeFormat format, std::string_view content,
                      const IEncodingOptions* options) const override;
@@ -33,7 +35,7 @@ public:
     /// Colour of light modules, the quiet zone and the text band; opaque white by default.
     Color Background() const { return background_; }
     void setBackground(Color color) { background_ = color; }
-    /// Kept for callers that draw the text themselves; rendering draws no glyphs.
+    /// Kept for callers that draw the text themselves; the renderer uses its built-in font.
     const std::optional<std::string>& FontFamily() const { return fontFamily_; }
     void setFontFamily(std::optional<std::string> family) { fontFamily_ = std::move(family); }
     float FontSize() const { return fontSize_; }

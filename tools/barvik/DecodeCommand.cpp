@@ -60,7 +60,7 @@ void printDecodeUsage(std::ostream& out)
            "--fast reads one symbol along the library's quick path; --try-harder, --try-inverted\n"
            "and --multi then add those parts of the thorough search one by one.\n"
            "-j N decodes on N threads (default: one per core); the output is the same as with -j 1.\n"
-           "--annotate DIR writes DIR/<file>.png with the outline of every symbol found.\n"
+           "--annotate DIR writes DIR/<file>.png with the outline, format and text of every symbol found.\n"
            "Exit status: 0 found, 1 nothing found, 2 usage error or unreadable file.\n";
 }
 

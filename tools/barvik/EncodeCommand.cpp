@@ -3,6 +3,8 @@
 #include "Commands.h"
 #include "ImageIO.h"
 
+#include "barvik/common/BitmapFont.h"
+#include "barvik/common/Utf8.h"
 #include "barvik/core/BarcodeWriter.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/WriterException.h"
@@ -11,6 +13,7 @@
 #include "barvik/datamatrix/encoder/EncoderContext.h"
 #include "barvik/datamatrix/encoder/SymbolShapeHint.h"
 #include "barvik/pdf417/encoder/Compaction.h"
+#include "barvik/rendering/TextBand.h"
 
 #include <algorithm>
 #include <array>
@@ -79,9 +82,10 @@ void printEncodeUsage(std::ostream& out)
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
            "--margin is the quiet zone in modules (QR Code: 4, Data Matrix: 2). Without --charset, text beyond ASCII\n"
            "is written as ISO-8859-1 when it fits, else as UTF-8, marked with its ECI designator\n"
-           "(unless --no-eci). Linear symbols are " << LINEAR_HEIGHT_MODULES << " modules tall and keep a band for\n"
-           "human-readable text under the bars unless --no-text; --margin counts both quiet zones\n"
-           "together (10 modules; EAN-8 14, EAN-13 and UPC-A 18). --force-codeset-b writes Code 128 digits in code set B.\n"
+           "(unless --no-eci). Linear symbols are " << LINEAR_HEIGHT_MODULES << " modules tall and show their text in\n"
+           "a line under the bars unless --no-text; --margin counts both quiet zones together\n"
+           "(10 modules; EAN-8 14, EAN-13 and UPC-A 18). --force-codeset-b writes Code 128 digits in\n"
+           "code set B.\n"
            "--compact, --compaction, --columns and --rows shape PDF417 symbols.\n"
            "--shape, --min-size and --max-size (in modules, borders included) choose the Data Matrix\n"
            "symbol size; --encodation is the Data Matrix encodation the data starts in.\n"
@@ -415,16 +419,35 @@ bool endsWith(const std::string& text, std::string_view suffix)
     return true;
 }
 
-// One path of unit squares in module coordinates; horizontal runs are merged into one rectangle.
-std::string toSvg(const Common::BitMatrix& modules, int width, int height)
+void appendXmlEscaped(std::ostringstream& out, std::u32string_view text)
 {
+    for (const char32_t c : text) {
+        switch (c) {
+        case U'&': out << "&amp;"; break;
+        case U'<': out << "&lt;"; break;
+        case U'>': out << "&gt;"; break;
+        default: {
+            std::string utf8;
+            Common::appendUtf8(utf8, static_cast<uint32_t>(c));
+            out << utf8;
+        }
+        }
+    }
+}
+
+// One path of unit squares in module coordinates; horizontal runs are merged into one rectangle.
+// The human-readable line, when there is one, takes the bottom rows as <text> elements in a
+// monospace font whose advance (0.6 em) matches the raster font's.
+std::string toSvg(const Common::BitMatrix& modules, int width, int height, const Rendering::TextBand& line)
+{
+    const int barRows = modules.Height() - std::min(line.height, modules.Height());
     std::ostringstream svg;
     svg << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         << "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" << width << "\" height=\"" << height
         << "\" viewBox=\"0 0 " << modules.Width() << ' ' << modules.Height() << "\" shape-rendering=\"crispEdges\">\n"
         << "<rect width=\"" << modules.Width() << "\" height=\"" << modules.Height() << "\" fill=\"#FFFFFF\"/>\n"
         << "<path fill=\"#000000\" stroke=\"none\" d=\"";
-    for (int y = 0; y < modules.Height(); ++y) {
+    for (int y = 0; y < barRows; ++y) {
         for (int x = 0; x < modules.Width();) {
             if (!modules.get(x, y)) {
                 ++x;
@@ -436,7 +459,23 @@ std::string toSvg(const Common::BitMatrix& modules, int width, int height)
             svg << 'M' << start << ',' << y << 'h' << (x - start) << "v1h-" << (x - start) << 'z';
         }
     }
-    svg << "\"/>\n</svg>\n";
+    namespace Font = Common::BitmapFont;
+    const int dot = line.glyphScale;
+    // Long bars reach halfway down the digits, as in the raster image.
+    const int longBarRows = dot + Font::CAP_HEIGHT * dot / 2;
+    for (const auto& [first, last] : line.longBars)
+        svg << 'M' << first << ',' << barRows << 'h' << (last - first) << 'v' << longBarRows << 'h' << (first - last) << 'z';
+    svg << "\"/>\n";
+    const int baseline = barRows + dot + Font::CAP_HEIGHT * dot;
+    for (const Rendering::TextBandPart& part : line.parts) {
+        const int centre2 = 2 * part.left + Font::textWidth(static_cast<int>(part.text.size()), dot);
+        svg << "<text x=\"" << centre2 / 2 << (centre2 % 2 ? ".5" : "") << "\" y=\"" << baseline
+            << "\" font-family=\"monospace\" font-size=\"" << Font::ADVANCE * dot * 10 / 6
+            << "\" text-anchor=\"middle\" fill=\"#000000\">";
+        appendXmlEscaped(svg, part.text);
+        svg << "</text>\n";
+    }
+    svg << "</svg>\n";
     return svg.str();
 }
 
@@ -561,7 +600,11 @@ int encode(const EncodeArguments& args)
     const int height = args.height > 0 ? args.height : args.width > 0 && !linear ? args.width : defaultHeight;
 
     if (svg) {
-        const std::string text = toSvg(modules, std::max(width, modules.Width()), std::max(height, modules.Height()));
+        const bool withText = linear && !args.noText && Rendering::carriesText(*args.format);
+        const Rendering::TextBand line =
+            withText ? Rendering::layoutTextBand(modules, 1, *args.format, *args.text) : Rendering::TextBand{};
+        const std::string text =
+            toSvg(modules, std::max(width, modules.Width()), std::max(height, modules.Height()), line);
         writeOutput(args.output, [&](FILE* file) {
             if (std::fwrite(text.data(), 1, text.size(), file) != text.size())
                 throw ImageIO::ImageError("write error on " + args.output + ": " + std::strerror(errno));
