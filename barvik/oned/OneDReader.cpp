@@ -2,19 +2,23 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/oned/EdgeRowBinarizer.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Barvik::OneD {
 namespace {
 
-// Which rows a scan visits: `maxLines` rows alternating around the middle, `rowStep` apart.
+// Which rows a scan visits: rows alternating around the middle, `rowStep` apart, from the
+// `firstLine`-th to before the `maxLines`-th of that order.
 struct RowPlan {
     int width;
     int height;
     int rowStep;
     int maxLines;
+    int firstLine = 0;
 };
 
 // EAN-8 and UPC-E carry few digits behind a single modulo-10 check, and their guards are just a
@@ -83,6 +87,42 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
     return false;
 }
 
+bool isUpcEan(BarcodeFormat format)
+{
+    return format == BarcodeFormat::EAN_8 || format == BarcodeFormat::EAN_13 || format == BarcodeFormat::UPC_A ||
+           format == BarcodeFormat::UPC_E;
+}
+
+// An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
+// that read the main symbol may pass above them. When it found none, rows further along the bars
+// (up and down, for a symbol upside down) are read for the same symbol with an add-on.
+template <typename GetRow>
+std::optional<Result> readingWithAddOn(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
+                                       bool reversed, const Result& result, Common::BitArray& scratch,
+                                       const DecodeSettings& settings)
+{
+    constexpr int STEPS = 4;
+    const auto& points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+        return std::nullopt;
+    // A twelfth of the guard distance is about 8 modules of an EAN-13: four steps each way reach
+    // a third of its width, the height of a symbol printed at the smallest size.
+    const int step = std::max(1, static_cast<int>(std::abs(points[1]->X() - points[0]->X())) / 12);
+    for (int k = 1; k <= STEPS; ++k) {
+        for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
+            if (y < 0 || y >= plan.height || !getRow(y, scratch))
+                continue;
+            if (reversed)
+                scratch.reverse();
+            auto other = reader.decodeRow(y, scratch, settings);
+            if (other && other->barcodeFormat() == result.barcodeFormat() && other->Text() == result.Text() &&
+                other->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION))
+                return other;
+        }
+    }
+    return std::nullopt;
+}
+
 // Row scanning: rows alternate around the middle (middle, middle - step, middle + step, ...), each
 // tried as read and mirrored. `getRow(y, row)` thresholds row y into `row` and is false when it
 // cannot.
@@ -99,7 +139,7 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
     quietSettings.resultPointCallback = nullptr;
     const DecodeSettings* currentSettings = &settings;
 
-    for (int x = 0; x < plan.maxLines; ++x) {
+    for (int x = plan.firstLine; x < plan.maxLines; ++x) {
         const int rowStepsAboveOrBelow = (x + 1) >> 1;
         const bool isAbove = (x & 0x01) == 0;
         const int rowNumber = middle + plan.rowStep * (isAbove ? rowStepsAboveOrBelow : -rowStepsAboveOrBelow);
@@ -125,11 +165,16 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                 if (!confirmed && (needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
                     continue;
             }
+            if (isUpcEan(format) && !result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION)) {
+                if (auto withAddOn =
+                        readingWithAddOn(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietSettings))
+                    result = std::move(withAddOn);
+            }
             if (reversed) {
-                // Read right to left: mirror the two end points back.
+                // Read right to left: mirror the points (an add-on's too) back.
                 result->putMetadata(ResultMetadataType::ORIENTATION, 180);
                 auto& points = result->resultPoints();
-                for (size_t i = 0; i < std::min<size_t>(2, points.size()); ++i)
+                for (size_t i = 0; i < points.size(); ++i)
                     if (points[i])
                         points[i] = ResultPoint(static_cast<float>(plan.width) - points[i]->X() - 1.0f, points[i]->Y());
             }
@@ -159,25 +204,62 @@ std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints*
         return result;
 
     if (!settings.tryHarder)
-        return std::nullopt;
+        return decodeOutsideMiddleBand(image, settings);
     const bool rotate = !settings.tryHarderWithoutRotation && image.RotateSupported();
 
+    std::optional<BinaryBitmap> rotatedImage;
     if (rotate) {
-        BinaryBitmap rotatedImage = image.rotateCounterClockwise();
-        if (auto result = doDecode(rotatedImage, settings)) {
-            unrotate(*result, rotatedImage.Height());
+        rotatedImage = image.rotateCounterClockwise();
+        if (auto result = doDecode(*rotatedImage, settings)) {
+            unrotate(*result, rotatedImage->Height());
             return result;
         }
     }
-    return decodeFromBlackMatrix(image, settings);
+    if (auto result = decodeFromBlackMatrix(image, settings))
+        return result;
+
+    if (auto result = decodeFromEdges(image, settings))
+        return result;
+    if (rotatedImage) {
+        if (auto result = decodeFromEdges(*rotatedImage, settings)) {
+            unrotate(*result, rotatedImage->Height());
+            return result;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeSettings& settings)
 {
     const int height = image.Height();
     const bool tryHarder = settings.tryHarder;
-    const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : 15};
+    const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : QUICK_SCAN_LINES};
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
+}
+
+std::optional<Result> OneDReader::decodeOutsideMiddleBand(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    // The quick scan covers the middle of the image only; a symbol printed near the top or bottom
+    // edge is found by carrying the same rows on to the image borders.
+    const int height = image.Height();
+    const RowPlan plan{image.Width(), height, std::max(1, height >> 5), height, QUICK_SCAN_LINES};
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
+}
+
+std::optional<Result> OneDReader::decodeFromEdges(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    // Bars cut at the edges of the grey row: what a single row threshold and the block thresholds
+    // lose under a brightness ramp, glare or grey-on-grey print.
+    const auto& source = image.binarizer().LuminanceSource();
+    if (!source)
+        return std::nullopt;
+    const int height = image.Height();
+    std::vector<uint8_t> greys;
+    EdgeRowBinarizer binarizer;
+    const RowPlan plan{image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height};
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
+        return binarizer.binarize(source->getRow(y, greys), row);
+    }, settings);
 }
 
 std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings)
