@@ -55,7 +55,7 @@ struct KindMinimum {
 constexpr KindMinimum MINIMA[] = {
     {"lowcontrast", 24, 0, 24},
     {"addon", 16, 0, 16},
-    {"damaged", 24, 24, 24},
+    {"damaged", 28, 28, 28},
 };
 
 } // namespace
@@ -63,7 +63,7 @@ constexpr KindMinimum MINIMA[] = {
 TEST(OneDQualityImageTest, ReadsHardCasesWithoutWrongTexts)
 {
     const auto expected = readExpected();
-    ASSERT_EQ(expected.size(), 64u);
+    ASSERT_EQ(expected.size(), 68u);
     for (const bool tryHarder : {false, true}) {
         SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
         std::map<std::string, int> passed;

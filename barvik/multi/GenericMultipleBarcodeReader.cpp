@@ -27,16 +27,17 @@ bool isLinear(BarcodeFormat format)
     return (static_cast<uint32_t>(format) & static_cast<uint32_t>(BarcodeFormat::All_1D)) != 0;
 }
 
-// A linear symbol's reading is a segment along one row through it. Once a symbol is read whole,
-// the strips around it still hold parts of it, and a row there can spell a shorter text of the
-// same format from some of its characters. Such a reading lies along the whole one's segment
-// (within the part of its length a symbol's height takes) and is not a symbol of its own.
+// A linear symbol's reading is a segment along one row through it. Once a symbol is read, the
+// strips around it still hold parts of it, and a row there can spell a shorter text of the same
+// format from some of its characters, or, rarely, a misread of the same length. Such a reading
+// lies along the first one's segment (within the part of its length a symbol's height takes) and
+// is not a symbol of its own: two symbols do not overlap.
 bool isFragmentOf(const Result& candidate, const Result& whole)
 {
     const auto& points = whole.resultPoints();
     const auto& candidatePoints = candidate.resultPoints();
     if (candidate.barcodeFormat() != whole.barcodeFormat() || !isLinear(whole.barcodeFormat()) ||
-        !candidate.Text() || !whole.Text() || candidate.Text()->size() >= whole.Text()->size() ||
+        !candidate.Text() || !whole.Text() || candidate.Text()->size() > whole.Text()->size() ||
         points.size() < 2 || !points[0] || !points[1] || candidatePoints.size() < 2)
         return false;
     const float dx = points[1]->X() - points[0]->X();
@@ -85,8 +86,11 @@ void GenericMultipleBarcodeReader::doDecodeMultiple(BinaryBitmap& image, const D
         return existing.Text() == result->Text() || isFragmentOf(translated, existing);
     });
     if (!alreadyFound) {
-        // A fragment met first gives way to the whole symbol.
-        std::erase_if(results, [&](const Result& existing) { return isFragmentOf(existing, translated); });
+        // A shorter fragment met first gives way to the whole symbol; of two readings of the same
+        // length, the first (read on the larger image) stays.
+        std::erase_if(results, [&](const Result& existing) {
+            return isFragmentOf(existing, translated) && existing.Text()->size() < translated.Text()->size();
+        });
         results.push_back(std::move(translated));
     }
 

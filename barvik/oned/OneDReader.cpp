@@ -19,6 +19,8 @@ struct RowPlan {
     int rowStep;
     int maxLines;
     int firstLine = 0;
+    // Every reading, of any format, must repeat on a nearby row.
+    bool confirmEveryReading = false;
 };
 
 // EAN-8 and UPC-E carry few digits behind a single modulo-10 check, and their guards are just a
@@ -159,10 +161,11 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                 continue;
             const bool reversed = attempt == 1;
             const BarcodeFormat format = result->barcodeFormat();
-            if (needsSecondRow(format) || needsSecondRowOrQuietZone(format)) {
+            if (plan.confirmEveryReading || needsSecondRow(format) || needsSecondRowOrQuietZone(format)) {
                 const bool confirmed =
                     confirmedOnNearbyRow(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietSettings);
-                if (!confirmed && (needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
+                if (!confirmed &&
+                    (plan.confirmEveryReading || needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
                     continue;
             }
             if (isUpcEan(format) && !result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION)) {
@@ -256,7 +259,9 @@ std::optional<Result> OneDReader::decodeFromEdges(BinaryBitmap& image, const Dec
     const int height = image.Height();
     std::vector<uint8_t> greys;
     EdgeRowBinarizer binarizer;
-    const RowPlan plan{image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height};
+    // Edges cut rows of noise and print texture as well as bars: a reading counts only when a
+    // nearby row repeats it.
+    const RowPlan plan{image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height, 0, true};
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
         return binarizer.binarize(source->getRow(y, greys), row);
     }, settings);

@@ -10,7 +10,7 @@ seeds, so every run gives the same files:
   ink under a brightness ramp along the symbol, and under a glare spot.
 - addon_*: EAN/UPC symbols with 2- and 5-digit add-ons, turned, blurred, noisy, dull.
 - damaged_*: symbols with one bar erased or one extra bar drawn into a wide space, over their whole
-  height. The table lists the undamaged text: a reader may read it (when the damage leaves a
+  height, some of them turned a little. The table lists the undamaged text: a reader may read it (when the damage leaves a
   valid symbol) or nothing; any other text is wrong.
 
 expected.tsv columns: file, format, text, addon, kind (lowcontrast, addon, damaged).
@@ -155,6 +155,26 @@ def damaged_set(rows):
             rows.append((save(image, "damaged_%s_%s%d" % (name, kind, index)), fmt, text, addon, "damaged"))
 
 
+# Code 128 symbols (zint scale, space after which bar) given an extra bar a third as wide as that
+# space and turned 3 degrees: rows across them used to spell EAN-13 and EAN-8 symbols, or a Code 128
+# text with two characters changed and a valid check character.
+TURNED_EXTRA_BAR = [(1.0, 21), (1.0, 41), (1.0, 45), (2.0, 40)]
+
+
+def turned_damaged_set(rows):
+    name, symbology, data, fmt, text, addon = SYMBOLS[1]
+    for scale, index in TURNED_EXTRA_BAR:
+        pixels = np.asarray(zint(symbology, data, scale, text=False)).copy()
+        bars = bar_runs(pixels[pixels.shape[0] // 3])
+        start, end = bars[index][1], bars[index + 1][0]
+        width = max(1, (end - start) // 3)
+        middle = (start + end - width) // 2
+        pixels[:, middle:middle + width] = 0
+        image = framed(Image.fromarray(pixels), 30).rotate(3, resample=Image.BICUBIC, expand=True, fillcolor=255)
+        file = save(image, "damaged_%s_m%d_turned_extra%d" % (name, round(2 * scale), index))
+        rows.append((file, fmt, text, addon, "damaged"))
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for old in os.listdir(OUT):
@@ -165,6 +185,7 @@ def main():
     low_contrast_set(rows, rng)
     addon_set(rows, rng)
     damaged_set(rows)
+    turned_damaged_set(rows)
     with open(os.path.join(OUT, "expected.tsv"), "w", encoding="utf-8") as out:
         out.write("file\tformat\ttext\taddon\tkind\n")
         for row in rows:
