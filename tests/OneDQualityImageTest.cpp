@@ -53,8 +53,8 @@ struct KindMinimum {
 
 // Damaged symbols pass when nothing or the undamaged text is read; their minimum is all of them.
 constexpr KindMinimum MINIMA[] = {
-    {"lowcontrast", 24, 0, 24},
-    {"addon", 16, 0, 16},
+    {"lowcontrast", 24, 7, 24},
+    {"addon", 16, 16, 16},
     {"damaged", 28, 28, 28},
 };
 

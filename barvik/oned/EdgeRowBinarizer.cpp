@@ -91,7 +91,11 @@ bool EdgeRowBinarizer::binarize(std::span<const uint8_t> greys, Common::BitArray
         const int magnitude = std::abs(at);
         const int before = gradient_[static_cast<size_t>(x - 1)];
         const int after = gradient_[static_cast<size_t>(x + 1)];
-        if (magnitude < std::abs(before) || magnitude <= std::abs(after) || magnitude < threshold(x))
+        // An extremum among neighbours of its own direction: at one-pixel runs the neighbour on
+        // the other side of the gradient's zero crossing may be larger yet belong to the next edge.
+        const bool beforeLarger = (before < 0) == (at < 0) && std::abs(before) > magnitude;
+        const bool afterAsLarge = (after < 0) == (at < 0) && std::abs(after) >= magnitude;
+        if (beforeLarger || afterAsLarge || magnitude < threshold(x))
             continue;
         const bool falling = at < 0;
         const float position = refinedPosition(x, before, at, after);
