@@ -204,8 +204,10 @@ TEST_F(EncodeCommandTest, WritesLinearFormatsThatReadBack)
         std::string read; // what the reader reports
     };
     const Case cases[] = {
-        // EAN/UPC's default margin of 3 modules is less than the reader wants after the end
-        // guard; a wider one reads.
+        // The tool gives EAN/UPC their full quiet zones unless --margin says otherwise.
+        {"EAN_8", {}, "9638507", "96385074"},
+        {"EAN_13", {}, "590123412345", "5901234123457"},
+        {"UPC_A", {}, "03600029145", "036000291452"},
         {"EAN_8", {"--margin", "14"}, "9638507", "96385074"},
         {"EAN_13", {"--no-text", "--margin", "14"}, "590123412345", "5901234123457"},
         {"UPC_A", {"--width", "400", "--margin", "14"}, "03600029145", "036000291452"},
@@ -237,6 +239,31 @@ TEST_F(EncodeCommandTest, WritesLinearFormatsThatReadBack)
     const ToolRun plessey = runTool({"--format", "PLESSEY", "-o", (directory_ / "p.svg").string(), "01234ABCD"}, directory_);
     EXPECT_EQ(plessey.status, 0) << plessey.errors;
     EXPECT_TRUE(fs::exists(directory_ / "p.svg"));
+}
+
+// With the tool's defaults every two-dimensional symbol has a quiet zone a reader can find it by.
+TEST_F(EncodeCommandTest, WritesTwoDimensionalFormatsThatReadBack)
+{
+    const std::pair<const char*, std::string> cases[] = {
+        {"DATA_MATRIX", "Hello from Barvik"}, // the smallest fit is a rectangle
+        {"DATA_MATRIX", "1234567890 square or not"},
+        {"AZTEC", "Hello from Barvik"},
+        {"PDF_417", "Hello from Barvik"},
+        {"QR_CODE", "Hello from Barvik"},
+    };
+    for (const auto& [format, text] : cases) {
+        SCOPED_TRACE(std::string(format) + " " + text);
+        const fs::path output = directory_ / "symbol.png";
+        const ToolRun run = runTool({"--format", format, "-o", output.string(), text}, directory_);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        const ImageIO::Image image = ImageIO::load(output.string());
+        BarcodeReader reader;
+        reader.setPossibleFormats(BarcodeFormatList{*barcodeFormatFromString(format)});
+        const auto result = reader.Decode(image.pixels, image.width, image.height,
+                                          image.channels == 1 ? BitmapFormat::Gray8 : BitmapFormat::RGB24);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->Text(), text);
+    }
 }
 
 TEST_F(EncodeCommandTest, LinearContentErrorsAndOptionsThatDoNotApply)

@@ -109,7 +109,12 @@ TEST(StringUtilsTest, GuessEncoding)
         {"Latin-1 e acute", "\xE9", "ISO-8859-1"},
         {"three katakana", "\xB1\xB2\xB3", "SJIS"},
         {"two katakana", "\xB1\xB2", "SJIS"},
-        {"few bytes with a Latin-1 sign", "hello \xA2", "SJIS"},
+        // Lone high bytes among ASCII would be scattered half-width katakana: Latin-1 signs.
+        {"few bytes with a Latin-1 sign", "hello \xA2", "ISO-8859-1"},
+        {"half and plus-minus", "\xBD price \xB1" "5%", "ISO-8859-1"},
+        {"pound and plus-minus", "\xA3" "10 \xB1" "2", "ISO-8859-1"},
+        {"katakana word among ASCII", "ab \xB1\xB2 cd", "SJIS"},
+        {"double-byte character beside a lone katakana", "\xEA\xA0 \xB1", "SJIS"},
         {"Latin-1 sign in longer text", "hello world, this costs \xA3" "5", "ISO-8859-1"},
         {"byte-order mark", "\xEF\xBB\xBF" "abc", "UTF-8"},
         {"mark alone", "\xEF\xBB\xBF", "UTF-8"},

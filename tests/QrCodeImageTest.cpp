@@ -3,7 +3,7 @@
 // default options / with try-harder, set a little below what the reader achieved when they were
 // calibrated (3 / 4 perspective, 2 / 3 blurred, 3 noisy, 3 inverted, 3 small, 3 cluttered, 3 damaged,
 // 1 / 2 lowcontrast).
-// Every clean, content, rotated and mirrored image must read.
+// Every clean, content, rotated, mirrored, lookalike and flat-contrast image must read.
 
 #include "ImageSetRunner.h"
 
@@ -30,6 +30,8 @@ TEST(QrCodeImages, ReadsImageSet)
                                            // try-harder adds a whole-image threshold
                     {"cluttered", 2, 2},
                     {"damaged", 2, 2},
+                    {"lookalike", 7, 7},    // data modules confirmed as a finder before the third real one
+                    {"flatcontrast", 3, 3}, // uniform grey on grey: the whole-image threshold reads it
                     {"corpus", 0, 2},      // 2 px modules thickened by the binarizer: only the try-harder search reads them
                 },
                 {.formats = {Barvik::BarcodeFormat::QR_CODE}});

@@ -118,6 +118,10 @@ std::string guessEncoding(std::span<const uint8_t> bytes, const std::optional<st
     if (canBeShiftJIS && (sjisMaxKatakanaWordLength >= 3 || sjisMaxDoubleBytesWordLength >= 3))
         return std::string(SHIFT_JIS);
     if (canBeISO88591 && canBeShiftJIS) {
+        // Lone high bytes between ASCII characters ("½ price ±5%") read as scattered half-width
+        // katakana, which no Japanese text looks like; they are Latin-1 symbols.
+        if (sjisKatakanaChars > 0 && sjisMaxDoubleBytesWordLength == 0 && sjisMaxKatakanaWordLength == 1)
+            return std::string(ISO88591);
         return (sjisMaxKatakanaWordLength == 2 && sjisKatakanaChars == 2) || isoHighOther * 10 >= length
                    ? std::string(SHIFT_JIS)
                    : std::string(ISO88591);

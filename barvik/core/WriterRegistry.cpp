@@ -81,12 +81,17 @@ std::optional<EncodeHintValue> pdf417Level(std::string_view text)
     return std::nullopt;
 }
 
+// Tool margins: the retail symbols' quiet zones (EAN-8 7 + 7 modules, EAN-13 11 + 7, UPC-A 9 + 9)
+// instead of the writers' 3, which readers do not accept after the end guard; Data Matrix 2.
 // In the published order: EAN-8, EAN-13, UPC-A, QR Code, Code 39, Code 128, ITF, PDF417, Codabar,
 // MSI, Plessey, Data Matrix, Aztec.
 constexpr std::array REGISTRY{
-    WriterRegistration{BarcodeFormat::EAN_8, &writer<OneD::EAN8Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
-    WriterRegistration{BarcodeFormat::EAN_13, &writer<OneD::EAN13Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
-    WriterRegistration{BarcodeFormat::UPC_A, &writer<OneD::UPCAWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
+    WriterRegistration{BarcodeFormat::EAN_8, &writer<OneD::EAN8Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr,
+                       14},
+    WriterRegistration{BarcodeFormat::EAN_13, &writer<OneD::EAN13Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr,
+                       18},
+    WriterRegistration{BarcodeFormat::UPC_A, &writer<OneD::UPCAWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr,
+                       18},
     WriterRegistration{BarcodeFormat::QR_CODE, &writer<QrCode::QRCodeWriter>, &options<QrCode::QrCodeEncodingOptions>,
                        QR_CODE_HINTS, &qrCodeLevel},
     WriterRegistration{BarcodeFormat::CODE_39, &writer<OneD::Code39Writer>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
@@ -99,7 +104,7 @@ constexpr std::array REGISTRY{
     WriterRegistration{BarcodeFormat::MSI, &writer<OneD::MSIWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::PLESSEY, &writer<OneD::PlesseyWriter>, &options<EncodingOptions>, ONE_D_HINTS, nullptr},
     WriterRegistration{BarcodeFormat::DATA_MATRIX, &writer<Datamatrix::DataMatrixWriter>,
-                       &options<Datamatrix::DatamatrixEncodingOptions>, DATA_MATRIX_HINTS, nullptr},
+                       &options<Datamatrix::DatamatrixEncodingOptions>, DATA_MATRIX_HINTS, nullptr, 2},
     WriterRegistration{BarcodeFormat::AZTEC, &writer<Aztec::AztecWriter>, &options<Aztec::AztecEncodingOptions>,
                        AZTEC_HINTS, &aztecPercent},
 };

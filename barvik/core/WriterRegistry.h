@@ -25,6 +25,9 @@ struct WriterRegistration {
     /// The ERROR_CORRECTION value a tool passes for a level written as text (QR Code: "L", "M",
     /// "Q", "H"); nullopt for text that names no level. nullptr when the writer has no levels.
     std::optional<EncodeHintValue> (*parseErrorCorrection)(std::string_view text);
+    /// The quiet zone, in modules, a tool asks for when its user gives none; nullopt keeps the
+    /// writer's own default. Set where that default is no quiet zone at all, which readers need.
+    std::optional<int> toolMargin = std::nullopt;
 };
 
 /// The registered writers, in their published order.

@@ -72,12 +72,12 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
         } else {
             const bool tryHarder = settings.tryHarder;
             decoderResult = detectAndDecode(*blackMatrix, settings, tryHarder, points);
-            if (!decoderResult && tryHarder) {
+            if (!decoderResult) {
                 // The bitmap's second thresholding (one threshold for the whole image, with the
                 // default binarizer) copes with low contrast and large dark areas, where
                 // block-wise thresholds lose the finder patterns' centres.
                 if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
-                    decoderResult = detectAndDecode(*fallbackMatrix, settings, true, points);
+                    decoderResult = detectAndDecode(*fallbackMatrix, settings, tryHarder, points);
             }
         }
         if (!decoderResult)
@@ -132,6 +132,18 @@ std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common:
                 detector.LastCandidates(), Internal::ExhaustiveDetector::MAX_TRIPLES_OF_REGULAR_SCAN,
                 Internal::ExhaustiveDetector::MAX_SCORE_OF_REGULAR_SCAN, false, decodes))
             points = detectorResult->Points();
+    }
+    if (!decoderResult && !fullSearch && detector.LastScanStoppedEarly()) {
+        // The scan stopped at three confirmed marks and one of them was a lookalike (data
+        // modules can form one): read the remaining rows too and try the triples again.
+        Internal::Detector fullScan(blackMatrix);
+        (void)fullScan.detect(settings, false);
+        if (fullScan.LastCandidates().size() > detector.LastCandidates().size()) {
+            if (auto detectorResult = exhaustiveDetector.detect(
+                    fullScan.LastCandidates(), Internal::ExhaustiveDetector::MAX_TRIPLES_OF_REGULAR_SCAN,
+                    Internal::ExhaustiveDetector::MAX_SCORE_OF_REGULAR_SCAN, false, decodes))
+                points = detectorResult->Points();
+        }
     }
     if (!decoderResult && fullSearch) {
         // The slower search over a full scan with wider tolerances.

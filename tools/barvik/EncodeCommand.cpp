@@ -67,11 +67,11 @@ void printEncodeUsage(std::ostream& out)
            "Writes TEXT ('-' reads standard input verbatim) as a barcode. The file name chooses the\n"
            "image type: .svg (vector), .pbm, .pgm, anything else PNG; without -o the PNG goes to\n"
            "standard output. Without --width/--height a module is " << DEFAULT_MODULE_PIXELS << " pixels wide.\n"
-           "--margin is the quiet zone in modules (QR Code: 4). Without --charset, text beyond ASCII\n"
+           "--margin is the quiet zone in modules (QR Code: 4, Data Matrix: 2). Without --charset, text beyond ASCII\n"
            "is written as ISO-8859-1 when it fits, else as UTF-8, marked with its ECI designator\n"
            "(unless --no-eci). Linear symbols are " << LINEAR_HEIGHT_MODULES << " modules tall and keep a band for\n"
            "human-readable text under the bars unless --no-text; --margin counts both quiet zones\n"
-           "together (10 modules, EAN/UPC 3). --force-codeset-b writes Code 128 digits in code set B.\n"
+           "together (10 modules; EAN-8 14, EAN-13 and UPC-A 18). --force-codeset-b writes Code 128 digits in code set B.\n"
            "--compact, --compaction, --columns and --rows shape PDF417 symbols.\n"
            "An option that does not apply to the format is a usage error.\n"
            "Formats and the options they take:\n";
@@ -258,6 +258,8 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
     options->setHeight(height);
     if (args.margin)
         options->setMargin(*args.margin);
+    else if (entry.toolMargin)
+        options->setMargin(*entry.toolMargin);
     if (args.ecLevel) {
         requireApplies(entry, EncodeHintType::ERROR_CORRECTION, "--ec");
         std::optional<EncodeHintValue> level = entry.parseErrorCorrection ? entry.parseErrorCorrection(*args.ecLevel)

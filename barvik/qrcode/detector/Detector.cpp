@@ -39,12 +39,14 @@ std::optional<int> estimateDimension(const ResultPoint& topLeft, const ResultPoi
 
 } // namespace
 
-std::optional<Common::DetectorResult> Detector::detect(const DecodeSettings& settings)
+std::optional<Common::DetectorResult> Detector::detect(const DecodeSettings& settings, bool stopWhenConfirmed)
 {
     resultPointCallback_ = settings.resultPointCallback;
     FinderPatternFinder finder(*image_, resultPointCallback_);
-    const std::optional<FinderPatternInfo> info = finder.find(settings.tryHarder, settings.pureBarcode);
+    const std::optional<FinderPatternInfo> info =
+        finder.find(settings.tryHarder, settings.pureBarcode, stopWhenConfirmed);
     lastCandidates_ = finder.CandidatesBeforeSelection();
+    lastScanStoppedEarly_ = finder.StoppedEarly();
     if (!info)
         return std::nullopt;
     return processFinderPatternInfo(*info);

@@ -25,9 +25,12 @@ public:
 
     /// Uses the settings' tryHarder, pureBarcode and result-point callback. Points: bottom-left, top-left and top-right finder centres, then the alignment pattern
     /// when one was found.
-    std::optional<Common::DetectorResult> detect(const DecodeSettings& settings = {});
+    /// `stopWhenConfirmed`: see FinderPatternFinder::find.
+    std::optional<Common::DetectorResult> detect(const DecodeSettings& settings = {}, bool stopWhenConfirmed = true);
     /// Every finder candidate the last detect() saw, before the best three were chosen.
     const std::vector<FinderPattern>& LastCandidates() const { return lastCandidates_; }
+    /// Whether the last detect()'s finder scan ended early, leaving rows unread.
+    bool LastScanStoppedEarly() const { return lastScanStoppedEarly_; }
 
     /// Everything after the finder: module size, dimension, alignment search and sampling.
     virtual std::optional<Common::DetectorResult> processFinderPatternInfo(const FinderPatternInfo& info);
@@ -70,6 +73,7 @@ private:
     const Common::BitMatrix* image_; // never null
     ResultPointCallback resultPointCallback_;
     std::vector<FinderPattern> lastCandidates_;
+    bool lastScanStoppedEarly_ = false;
 };
 
 } // namespace Barvik::QrCode::Internal

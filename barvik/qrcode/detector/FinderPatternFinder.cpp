@@ -120,7 +120,7 @@ void FinderPatternFinder::scanRow(const Common::BitArray& row, OnFiveRuns&& onFi
     (void)onFiveRuns(std::span<const int, 5>(stateCount), maxJ);
 }
 
-std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool pureBarcode)
+std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool pureBarcode, bool stopWhenConfirmed)
 {
     const int maxI = image_->Height();
     const int maxJ = image_->Width();
@@ -142,13 +142,13 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool 
             if (j == maxJ) {
                 iSkip = stateCount[0];
                 if (hasSkipped_)
-                    done = haveMultiplyConfirmedCenters();
+                    done = stopWhenConfirmed && haveMultiplyConfirmedCenters();
                 return RowScanStep::EndRow;
             }
             // Confirmed: from now on look at every other row.
             iSkip = 2;
             if (hasSkipped_) {
-                done = haveMultiplyConfirmedCenters();
+                done = stopWhenConfirmed && haveMultiplyConfirmedCenters();
             } else {
                 const int rowSkip = findRowSkip();
                 if (rowSkip > stateCount[2]) {
@@ -161,6 +161,7 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool 
         });
     }
 
+    stoppedEarly_ = done;
     candidatesBeforeSelection_ = possibleCenters_;
     std::optional<std::array<FinderPattern, 3>> patternInfo = selectBestPatterns();
     if (!patternInfo)

@@ -33,7 +33,11 @@ public:
     virtual ~FinderPatternFinder() = default;
 
     /// nullopt when fewer than three candidates were found.
-    std::optional<FinderPatternInfo> find(bool tryHarder, bool pureBarcode);
+    /// With `stopWhenConfirmed`, the scan ends as soon as three candidates were each seen on
+    /// several rows; without, it covers every sampled row.
+    std::optional<FinderPatternInfo> find(bool tryHarder, bool pureBarcode, bool stopWhenConfirmed = true);
+    /// Whether the last find() ended early on three confirmed candidates, leaving rows unread.
+    bool StoppedEarly() const { return stoppedEarly_; }
     /// Every candidate of the image, most confirmed first: every second row with the relaxed run
     /// test, without skipping or stopping early (the slower search of the exhaustive detector).
     std::vector<FinderPattern> findAllCandidates();
@@ -96,6 +100,7 @@ private:
     const Common::BitMatrix* image_; // never null
     std::vector<FinderPattern> candidatesBeforeSelection_;
     bool hasSkipped_ = false;
+    bool stoppedEarly_ = false;
     std::array<int, 5> crossCheckStateCount_{};
 };
 
