@@ -8,10 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,9 @@ struct Expected {
 std::vector<Expected> readExpected()
 {
     std::vector<Expected> rows;
-    std::ifstream in(Barvik::Test::imagePath("oned_quality/expected.tsv"));
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Expected row;
-        for (auto* field : {&row.file, &row.format, &row.text, &row.addOn, &row.kind})
-            std::getline(fields, *field, '\t');
-        if (!row.file.empty())
-            rows.push_back(row);
+    for (auto& fields : Barvik::Test::readTable(Barvik::Test::imagePath("oned_quality/expected.tsv"))) {
+        fields.resize(std::max<size_t>(fields.size(), 5));
+        rows.push_back({fields[0], fields[1], fields[2], fields[3], fields[4]});
     }
     return rows;
 }

@@ -106,13 +106,14 @@ std::optional<Result> readingWithAddOn(OneDReader& reader, const RowPlan& plan, 
                                        bool reversed, const Result& result, Common::BitArray& scratch,
                                        const DecodeSettings& settings)
 {
-    constexpr int STEPS = 8;
+    constexpr int STEPS = 12;
     const auto& points = result.resultPoints();
     if (points.size() < 2 || !points[0] || !points[1])
         return std::nullopt;
-    // A sixteenth of the guard distance is about 6 modules of an EAN-13 (3 of a UPC-E): eight steps
-    // each way reach half its width, more than the bars of a symbol printed short.
-    const int step = std::max(1, static_cast<int>(std::abs(points[1]->X() - points[0]->X())) / 16);
+    // A 24th of the guard distance is about 4 modules of an EAN-13 (2 of a UPC-E), so a tilted or
+    // blurred add-on that reads on a few rows only is still met; twelve steps each way reach half
+    // the symbol's width, more than the bars of a symbol printed short.
+    const int step = std::max(1, static_cast<int>(std::abs(points[1]->X() - points[0]->X())) / 24);
     for (int k = 1; k <= STEPS; ++k) {
         for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
             if (y < 0 || y >= plan.height || !getRow(y, scratch))

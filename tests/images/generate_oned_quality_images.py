@@ -17,14 +17,15 @@ expected.tsv columns: file, format, text, addon, kind (lowcontrast, addon, damag
 """
 
 import os
-import subprocess
 import sys
-import tempfile
 
 import numpy as np
 from PIL import Image, ImageFilter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from generate_oned_images import framed, noisy, zint  # noqa: E402  (the same zint call and helpers)
+
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "oned_quality")
 
 # (name, zint symbology, zint data, format, text, add-on)
@@ -45,22 +46,6 @@ ADDONS = [
 ]
 
 
-def zint(symbology, data, scale, text=True):
-    with tempfile.TemporaryDirectory() as tmp:
-        path = os.path.join(tmp, "symbol.png")
-        args = ["zint", "-b", symbology, "-d", data, "--scale=%g" % scale, "--height=40", "-o", path]
-        if not text:
-            args.append("--notext")
-        subprocess.run(args, check=True, capture_output=True)
-        return Image.open(path).convert("L").copy()
-
-
-def framed(symbol, border):
-    canvas = Image.new("L", (symbol.width + 2 * border, symbol.height + 2 * border), 255)
-    canvas.paste(symbol, (border, border))
-    return canvas
-
-
 def shaded(image, ink, paper, ramp_from, ramp_to, glare=None):
     """Maps black to `ink` and white to `paper`, then multiplies by a brightness ramp from left to
     right; `glare` = (x, y, radius, strength) adds a bright spot."""
@@ -73,12 +58,6 @@ def shaded(image, ink, paper, ramp_from, ramp_to, glare=None):
         yy, xx = np.mgrid[0:height, 0:width].astype(np.float32)
         spot = np.exp(-((xx - gx * width) ** 2 + (yy - gy * height) ** 2) / (2.0 * (radius * width) ** 2))
         pixels += strength * spot
-    return Image.fromarray(np.clip(pixels, 0, 255).astype(np.uint8))
-
-
-def noisy(image, rng, sigma):
-    pixels = np.asarray(image, dtype=np.float32)
-    pixels += rng.normal(0.0, sigma, pixels.shape)
     return Image.fromarray(np.clip(pixels, 0, 255).astype(np.uint8))
 
 
