@@ -77,7 +77,7 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
     const int symbolWidth = static_cast<int>(std::abs(points[1]->X() - points[0]->X()));
     const int distance = std::max(2, symbolWidth / 32);
     // Edge-cut rows of a dull, noisy symbol fail more often; there rows half as far count too.
-    const int near = plan.confirmEveryReading ? std::max(1, distance / 2) : distance;
+    const int near = plan.confirmEveryReading ? std::max(2, distance / 2) : distance;
     const int rows[] = {rowNumber - near,         rowNumber + near,         rowNumber - distance,
                         rowNumber + distance,     rowNumber - 2 * distance, rowNumber + 2 * distance};
     for (const int y : std::span(rows).subspan(plan.confirmEveryReading ? 0 : 2)) {
