@@ -3,6 +3,7 @@
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/SupportClass.h"
 #include "barvik/oned/EdgeRowBinarizer.h"
+#include "barvik/oned/UPCEANReader.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,9 +101,9 @@ bool isUpcEan(BarcodeFormat format)
 
 // An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
 // that read the main symbol may pass above them. When it found none, rows further along the bars
-// (up and down, for a symbol upside down) are read for the same symbol with an add-on.
+// (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
 template <typename GetRow>
-std::optional<Result> readingWithAddOn(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
+std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
                                        bool reversed, const Result& result, Common::BitArray& scratch,
                                        const DecodeSettings& settings)
 {
@@ -113,17 +114,31 @@ std::optional<Result> readingWithAddOn(OneDReader& reader, const RowPlan& plan, 
     // A 24th of the guard distance is about 4 modules of an EAN-13 (2 of a UPC-E), so a tilted or
     // blurred add-on that reads on a few rows only is still met; twelve steps each way reach half
     // the symbol's width, more than the bars of a symbol printed short.
-    const int step = std::max(1, static_cast<int>(std::abs(points[1]->X() - points[0]->X())) / 24);
+    const float width = std::abs(points[1]->X() - points[0]->X());
+    const int step = std::max(1, static_cast<int>(width) / 24);
+    const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
+    // A third of the guard distance: 30 modules of an EAN-13, 15 of a UPC-E.
+    const float maxGap = width / 3.0f;
     for (int k = 1; k <= STEPS; ++k) {
         for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
             if (y < 0 || y >= plan.height || !getRow(y, scratch))
                 continue;
             if (reversed)
                 scratch.reverse();
-            auto other = reader.decodeRow(y, scratch, settings);
-            if (other && other->barcodeFormat() == result.barcodeFormat() && other->Text() == result.Text() &&
-                other->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION))
-                return other;
+            auto extension = reader.decodeExtension(y, scratch, symbolEnd);
+            if (!extension || !extension->Text() || extension->resultPoints().empty() ||
+                !extension->resultPoints()[0])
+                continue;
+            // The add-on follows the end guard after a gap of 7 to 12 modules; bars further right
+            // are something else.
+            if (extension->resultPoints()[0]->X() > static_cast<float>(symbolEnd) + maxGap)
+                continue;
+            if (settings.allowedEanExtensions) {
+                const auto& allowed = *settings.allowedEanExtensions;
+                if (std::find(allowed.begin(), allowed.end(), static_cast<int>(extension->Text()->size())) == allowed.end())
+                    continue;
+            }
+            return extension;
         }
     }
     return std::nullopt;
@@ -173,9 +188,9 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                     continue;
             }
             if (isUpcEan(format) && !result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION)) {
-                if (auto withAddOn =
-                        readingWithAddOn(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietSettings))
-                    result = std::move(withAddOn);
+                if (auto addOn = addOnOnOtherRows(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow,
+                                                  settings))
+                    UPCEANReader::attachExtension(*result, *addOn);
             }
             if (reversed) {
                 // Read right to left: mirror the points (an add-on's too) back.

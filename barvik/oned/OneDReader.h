@@ -32,6 +32,12 @@ public:
     }
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row,
                                             const DecodeSettings& settings) = 0;
+    /// An EAN/UPC add-on starting at or after `rowOffset` of `row`, for a symbol read on another
+    /// row; nullopt for readers without add-ons.
+    virtual std::optional<Result> decodeExtension(int /*rowNumber*/, const Common::BitArray& /*row*/, int /*rowOffset*/)
+    {
+        return std::nullopt;
+    }
 
     /// Measures counters.size() runs of alternating colour starting at `start`, the first run
     /// having the colour of pixel `start`. False when the row ends before the last run starts.

@@ -221,9 +221,7 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
     Result decodeResult(result, std::nullopt, ResultPoints{ResultPoint(left, y), ResultPoint(right, y)}, format);
 
     if (auto extension = extensionReader_.decodeRow(rowNumber, row, end)) {
-        decodeResult.putMetadata(ResultMetadataType::UPC_EAN_EXTENSION, *extension->Text());
-        decodeResult.putAllMetadata(extension->ResultMetadata());
-        decodeResult.addResultPoints(extension->resultPoints());
+        attachExtension(decodeResult, *extension);
         if (settings.allowedEanExtensions) {
             const auto& allowed = *settings.allowedEanExtensions;
             const int length = static_cast<int>(extension->Text()->size());
@@ -237,6 +235,13 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
             decodeResult.putMetadata(ResultMetadataType::POSSIBLE_COUNTRY, std::move(*country));
     }
     return decodeResult;
+}
+
+void UPCEANReader::attachExtension(Result& result, const Result& extension)
+{
+    result.putMetadata(ResultMetadataType::UPC_EAN_EXTENSION, extension.Text().value_or(""));
+    result.putAllMetadata(extension.ResultMetadata());
+    result.addResultPoints(extension.resultPoints());
 }
 
 int UPCEANReader::decodeDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,

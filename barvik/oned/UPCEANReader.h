@@ -54,6 +54,13 @@ public:
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
                                             const DecodeSettings& settings);
 
+    std::optional<Result> decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset) override
+    {
+        return extensionReader_.decodeRow(rowNumber, row, rowOffset);
+    }
+    /// Adds the add-on's text, metadata and points to the main symbol's result.
+    static void attachExtension(Result& result, const Result& extension);
+
     /// The symbology this reader reports.
     virtual BarcodeFormat barcodeFormat() const = 0;
     /// Appends the digits of the middle part to `resultString`; returns the pixel position after
