@@ -46,7 +46,7 @@ struct KindMinimum {
 // Damaged symbols pass when nothing or the undamaged text is read; their minimum is all of them.
 constexpr KindMinimum MINIMA[] = {
     {"lowcontrast", 24, 7, 24},
-    {"addon", 16, 16, 16},
+    {"addon", 20, 20, 20},
     {"damaged", 28, 28, 28},
 };
 
@@ -55,7 +55,7 @@ constexpr KindMinimum MINIMA[] = {
 TEST(OneDQualityImageTest, ReadsHardCasesWithoutWrongTexts)
 {
     const auto expected = readExpected();
-    ASSERT_EQ(expected.size(), 68u);
+    ASSERT_EQ(expected.size(), 72u);
     for (const bool tryHarder : {false, true}) {
         SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
         std::map<std::string, int> passed;

@@ -99,6 +99,22 @@ bool isUpcEan(BarcodeFormat format)
            format == BarcodeFormat::UPC_E;
 }
 
+// The first white run of at least `minGap` pixels at or after `x`: the gap between a symbol's end
+// guard and its add-on. Searching from the guard itself would take its bars for the add-on's start.
+int quietZoneAfter(const Common::BitArray& row, int x, int minGap)
+{
+    const int width = row.Size();
+    x = std::clamp(x, 0, width);
+    while (x < width) {
+        const int spaceStart = row.getNextUnset(x);
+        const int spaceEnd = row.getNextSet(spaceStart);
+        if (spaceEnd - spaceStart >= minGap)
+            return spaceStart;
+        x = spaceEnd;
+    }
+    return width;
+}
+
 // An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
 // that read the main symbol may pass above them. When it found none, rows further along the bars
 // (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
@@ -119,13 +135,16 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
     const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
     // A third of the guard distance: 30 modules of an EAN-13, 15 of a UPC-E.
     const float maxGap = width / 3.0f;
+    // A 23rd: 4 modules of an EAN-13, 2 of a UPC-E, wider than any space of an end guard.
+    const int minGap = std::max(2, static_cast<int>(width / 23.0f));
+    std::optional<Result> firstReading;
     for (int k = 1; k <= STEPS; ++k) {
         for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
             if (y < 0 || y >= plan.height || !getRow(y, scratch))
                 continue;
             if (reversed)
                 scratch.reverse();
-            auto extension = reader.decodeExtension(y, scratch, symbolEnd);
+            auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
             if (!extension || !extension->Text() || extension->resultPoints().empty() ||
                 !extension->resultPoints()[0])
                 continue;
@@ -138,7 +157,12 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
                 if (std::find(allowed.begin(), allowed.end(), static_cast<int>(extension->Text()->size())) == allowed.end())
                     continue;
             }
-            return extension;
+            // A row crossing a tilted add-on or its printed digits can spell a few digits with
+            // the right parity: the add-on counts once a second row reads the same.
+            if (firstReading && firstReading->Text() == extension->Text())
+                return firstReading;
+            if (!firstReading)
+                firstReading = std::move(extension);
         }
     }
     return std::nullopt;

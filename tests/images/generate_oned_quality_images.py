@@ -8,10 +8,11 @@ seeds, so every run gives the same files:
 
 - lowcontrast_*: Code 39, Code 128 and EAN/UPC symbols with little difference between paper and
   ink under a brightness ramp along the symbol, and under a glare spot.
-- addon_*: EAN/UPC symbols with 2- and 5-digit add-ons, turned, blurred, noisy, dull.
+- addon_*: EAN/UPC symbols with 2- and 5-digit add-ons, turned, blurred, noisy, dull, and placed
+  where the rows through the middle of the image pass above the add-on's bars.
 - damaged_*: symbols with one bar erased or one extra bar drawn into a wide space, over their whole
-  height, some of them turned a little. The table lists the undamaged text: a reader may read it (when the damage leaves a
-  valid symbol) or nothing; any other text is wrong.
+  height, some of them turned a little. The table lists the undamaged text: a reader may read it
+  (when the damage leaves a valid symbol) or nothing; any other text is wrong.
 
 expected.tsv columns: file, format, text, addon, kind (lowcontrast, addon, damaged).
 """
@@ -94,6 +95,11 @@ def addon_set(rows, rng):
             ("noisy", noisy(clean.rotate(-2, resample=Image.BICUBIC, expand=True, fillcolor=255), rng, 12.0), 50),
             ("dull", shaded(clean, 90, 170, 0.85, 1.1), None),
         ]
+        # The label in the lower half: the rows through the middle cross the main bars above the
+        # add-on, whose bars start lower, under its digits.
+        low = Image.new("L", (clean.width, clean.height * 3), 150)
+        low.paste(clean, (0, low.height // 2 - 36))
+        cases.append(("low", low, None))
         for suffix, image, quality in cases:
             rows.append((save(image, "addon_%s_%s" % (name, suffix), quality), fmt, text, addon, "addon"))
 
