@@ -133,8 +133,6 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
     const float width = std::abs(points[1]->X() - points[0]->X());
     const int step = std::max(1, static_cast<int>(width) / 24);
     const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
-    // A third of the guard distance: 30 modules of an EAN-13, 15 of a UPC-E.
-    const float maxGap = width / 3.0f;
     // A 23rd: 4 modules of an EAN-13, 2 of a UPC-E, wider than any space of an end guard.
     const int minGap = std::max(2, static_cast<int>(width / 23.0f));
     std::optional<Result> firstReading;
@@ -148,9 +146,7 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
             if (!extension || !extension->Text() || extension->resultPoints().empty() ||
                 !extension->resultPoints()[0])
                 continue;
-            // The add-on follows the end guard after a gap of 7 to 12 modules; bars further right
-            // are something else.
-            if (extension->resultPoints()[0]->X() > static_cast<float>(symbolEnd) + maxGap)
+            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
                 continue;
             if (settings.allowedEanExtensions) {
                 const auto& allowed = *settings.allowedEanExtensions;

@@ -220,7 +220,9 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
     const BarcodeFormat format = barcodeFormat();
     Result decodeResult(result, std::nullopt, ResultPoints{ResultPoint(left, y), ResultPoint(right, y)}, format);
 
-    if (auto extension = extensionReader_.decodeRow(rowNumber, row, end)) {
+    auto extension = extensionReader_.decodeRow(rowNumber, row, end);
+    if (extension && !extension->resultPoints().empty() && extension->resultPoints()[0] &&
+        followsSymbol(left, right, extension->resultPoints()[0]->X())) {
         attachExtension(decodeResult, *extension);
         if (settings.allowedEanExtensions) {
             const auto& allowed = *settings.allowedEanExtensions;
@@ -235,6 +237,13 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
             decodeResult.putMetadata(ResultMetadataType::POSSIBLE_COUNTRY, std::move(*country));
     }
     return decodeResult;
+}
+
+bool UPCEANReader::followsSymbol(float left, float right, float extensionStart)
+{
+    // A third of the guard distance: 30 modules of an EAN-13, 15 of a UPC-E.
+    const float distance = std::abs(right - left);
+    return std::abs(extensionStart - right) <= distance / 3.0f;
 }
 
 void UPCEANReader::attachExtension(Result& result, const Result& extension)

@@ -58,6 +58,10 @@ public:
     {
         return extensionReader_.decodeRow(rowNumber, row, rowOffset);
     }
+    /// Whether an add-on starting at x = `extensionStart` belongs to the symbol whose guard centres
+    /// are at `left` and `right`: it follows the end guard after a gap of 7 to 12 modules, and bars
+    /// further right are another symbol or print.
+    static bool followsSymbol(float left, float right, float extensionStart);
     /// Adds the add-on's text, metadata and points to the main symbol's result.
     static void attachExtension(Result& result, const Result& extension);
 
