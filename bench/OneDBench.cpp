@@ -55,3 +55,11 @@ BENCHMARK(BM_OneDMissWithoutCodabarITF)
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A dull Code 128 symbol under a brightness ramp, read only by the pass over edge-cut rows (trying
+// harder); the miss benchmarks above show what that pass adds when nothing is there.
+static void BM_DecodeLowContrastCode128(benchmark::State& state)
+{
+    Bench::decodeImage(state, "oned_quality/lowcontrast_code128_ramp30.png");
+}
+BENCHMARK(BM_DecodeLowContrastCode128)->Args({640, 480, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);

@@ -79,3 +79,49 @@ TEST(MultiReaderTest, ByQuadrant)
     EXPECT_EQ(*result->Text(), "Q");
     EXPECT_LT(result->resultPoints()[0]->X(), 200.0f); // quadrant coordinates
 }
+
+namespace {
+
+// Reports a Code 39 symbol across the whole image, then in the strips around it a shorter reading
+// along the same row (a fragment of it) and a separate symbol far below it.
+class FragmentingReader : public Reader {
+public:
+    using Reader::decode;
+    std::optional<Result> decode(BinaryBitmap& image, const DecodeHints*) override
+    {
+        auto line = [](std::string text, float left, float right, float y) {
+            return Result(std::move(text), std::nullopt, ResultPoints{ResultPoint(left, y), ResultPoint(right, y)},
+                          BarcodeFormat::CODE_39);
+        };
+        // The strips are told apart by their sizes: the one below the whole symbol's row, and
+        // the one below the fragment's row within it.
+        if (image.Width() == 400 && image.Height() == 300)
+            return line("WHOLE-SYMBOL", 50, 350, 100);
+        if (image.Width() == 400 && image.Height() == 200)
+            return line("L5", 200, 340, 30);
+        if (image.Width() == 400 && image.Height() == 170)
+            return line("FAR", 100, 200, 120);
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(MultiReaderTest, FragmentOfAWholeReadingIsNoSymbol)
+{
+    const int width = 400;
+    const int height = 300;
+    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
+        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
+    FragmentingReader delegate;
+    Multi::GenericMultipleBarcodeReader reader(delegate);
+    const auto results = reader.decodeMultiple(bitmap, nullptr);
+    ASSERT_TRUE(results);
+    std::vector<std::string> texts;
+    for (const auto& result : *results)
+        texts.push_back(*result.Text());
+    // "L5" lies along the whole symbol's row 30 pixels below it; "FAR" is 150 pixels below, more
+    // than a symbol's height for its length: a symbol of its own.
+    EXPECT_EQ(texts, (std::vector<std::string>{"WHOLE-SYMBOL", "FAR"}));
+}

@@ -7,8 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -26,18 +25,9 @@ struct Expected {
 // Appends the rows of a tab-separated table (header line; file, format, text, add-on, ...).
 void readTable(const std::string& path, std::vector<Expected>& rows)
 {
-    std::ifstream in(path);
-    std::string line;
-    std::getline(in, line); // header
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        Expected row;
-        std::getline(fields, row.file, '\t');
-        std::getline(fields, row.format, '\t');
-        std::getline(fields, row.text, '\t');
-        std::getline(fields, row.addOn, '\t');
-        if (!row.file.empty())
-            rows.push_back(row);
+    for (auto& fields : Barvik::Test::readTable(path)) {
+        fields.resize(std::max<size_t>(fields.size(), 4));
+        rows.push_back({fields[0], fields[1], fields[2], fields[3]});
     }
 }
 

@@ -5,11 +5,30 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <sys/wait.h>
 
 namespace Barvik::Test {
 
 std::string imagePath(const std::string& relative) { return std::string(BARVIK_TEST_DATA_DIR) + "/" + relative; }
+
+std::vector<std::vector<std::string>> readTable(const std::string& path)
+{
+    std::vector<std::vector<std::string>> rows;
+    std::ifstream in(path);
+    std::string line;
+    std::getline(in, line); // header
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::vector<std::string> row;
+        for (std::string field; std::getline(fields, field, '\t');)
+            row.push_back(field);
+        if (!row.empty() && !row.front().empty())
+            rows.push_back(std::move(row));
+    }
+    return rows;
+}
 
 std::optional<Result> decodeFile(const std::string& path, const DecodeSettings& settings)
 {

@@ -9,11 +9,16 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Barvik::Test {
 
 /// Absolute path of a file below tests/images.
 std::string imagePath(const std::string& relative);
+
+/// The rows after the header line of a tab-separated table, split into fields; rows with an
+/// empty first field are skipped, and a missing file gives no rows.
+std::vector<std::vector<std::string>> readTable(const std::string& path);
 
 /// Decodes an image file through BarcodeReader with the given options.
 struct DecodeSettings {

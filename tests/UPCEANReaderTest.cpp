@@ -412,3 +412,16 @@ TEST(UPCEANReaderTest, ExtensionHelpers)
     EXPECT_EQ(UPCEANExtension5Support::extensionChecksum("5x234"), -1);
     EXPECT_FALSE(UPCEANExtension5Support::parseExtension5String("1234"));
 }
+
+TEST(UPCEANReaderTest, AddOnOnlyWithinTheGapAfterTheSymbol)
+{
+    // Digits with valid parity 40 modules right of the end guard belong to something else (another
+    // symbol, printed text): the symbol is read without them.
+    ModuleRow farAway = ean13("5901234123457");
+    farAway.space(31);
+    appendAddOn(farAway, "12");
+    const auto result = decodeMulti(farAway);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->Text(), "5901234123457");
+    EXPECT_FALSE(result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION));
+}

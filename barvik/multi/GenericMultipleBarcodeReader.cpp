@@ -1,6 +1,8 @@
 #include "barvik/multi/GenericMultipleBarcodeReader.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 namespace Barvik::Multi {
 namespace {
@@ -18,6 +20,43 @@ Result translateResultPoints(const Result& result, int xOffset, int yOffset)
     Result translated(result.Text(), result.RawBytes(), std::move(points), result.barcodeFormat());
     translated.putAllMetadata(result.ResultMetadata());
     return translated;
+}
+
+bool isLinear(BarcodeFormat format)
+{
+    return (static_cast<uint32_t>(format) & static_cast<uint32_t>(BarcodeFormat::All_1D)) != 0;
+}
+
+// A linear symbol's reading is a segment along one row through it. Once a symbol is read, the
+// strips around it still hold parts of it, and a row there can spell a shorter text of the same
+// format from some of its characters, or, rarely, a misread of the same length. Such a reading
+// lies along the first one's segment (within the part of its length a symbol's height takes) and
+// is not a symbol of its own: two symbols do not overlap.
+bool isFragmentOf(const Result& candidate, const Result& whole)
+{
+    const auto& points = whole.resultPoints();
+    const auto& candidatePoints = candidate.resultPoints();
+    if (candidate.barcodeFormat() != whole.barcodeFormat() || !isLinear(whole.barcodeFormat()) ||
+        !candidate.Text() || !whole.Text() || candidate.Text()->size() > whole.Text()->size() ||
+        points.size() < 2 || !points[0] || !points[1] || candidatePoints.size() < 2)
+        return false;
+    const float dx = points[1]->X() - points[0]->X();
+    const float dy = points[1]->Y() - points[0]->Y();
+    const float lengthSquared = dx * dx + dy * dy;
+    if (lengthSquared <= 0.0f)
+        return false;
+    const float length = std::sqrt(lengthSquared);
+    for (size_t i = 0; i < 2; ++i) {
+        if (!candidatePoints[i])
+            return false;
+        const float px = candidatePoints[i]->X() - points[0]->X();
+        const float py = candidatePoints[i]->Y() - points[0]->Y();
+        const float along = (px * dx + py * dy) / length;
+        const float across = std::abs(px * dy - py * dx) / length;
+        if (along < -0.05f * length || along > 1.05f * length || across > length / 3.0f)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -42,10 +81,18 @@ void GenericMultipleBarcodeReader::doDecodeMultiple(BinaryBitmap& image, const D
     if (!result)
         return;
 
-    const bool alreadyFound = std::any_of(results.begin(), results.end(),
-                                          [&](const Result& existing) { return existing.Text() == result->Text(); });
-    if (!alreadyFound)
-        results.push_back(translateResultPoints(*result, xOffset, yOffset));
+    Result translated = translateResultPoints(*result, xOffset, yOffset);
+    const bool alreadyFound = std::any_of(results.begin(), results.end(), [&](const Result& existing) {
+        return existing.Text() == result->Text() || isFragmentOf(translated, existing);
+    });
+    if (!alreadyFound) {
+        // A shorter fragment met first gives way to the whole symbol; of two readings of the same
+        // length, the first (read on the larger image) stays.
+        std::erase_if(results, [&](const Result& existing) {
+            return isFragmentOf(existing, translated) && existing.Text()->size() < translated.Text()->size();
+        });
+        results.push_back(std::move(translated));
+    }
 
     const auto& points = result->resultPoints();
     if (points.empty())

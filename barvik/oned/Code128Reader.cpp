@@ -5,6 +5,7 @@
 #include "barvik/oned/RunWindow.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <numeric>
 #include <string>
@@ -15,6 +16,17 @@ namespace {
 enum class CodeSet { A, B, C };
 
 int sum(std::span<const int> counters) { return std::accumulate(counters.begin(), counters.end(), 0); }
+
+// Every character is 11 modules from the leading edge of its first bar to that of the next
+// character, a distance blur leaves alone and tilt changes only slowly along the symbol. A
+// character much wider or narrower than its neighbour was measured across a bar too many or too
+// few (a scratch, a blot), and the runs that follow no longer line up with characters even where
+// their patterns happen to spell a valid check character. Two pixels of slack cover the rounding
+// of each edge.
+bool similarCharacterWidths(int width, int previousWidth)
+{
+    return std::abs(width - previousWidth) <= std::max(2, std::max(width, previousWidth) / 8);
+}
 
 } // namespace
 
@@ -138,8 +150,11 @@ std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitA
             lengthBeforeLastCode = text.size();
         }
 
+        const int width = sum(counters);
+        if (!similarCharacterWidths(width, nextStart - lastStart))
+            return std::nullopt;
         lastStart = nextStart;
-        nextStart += sum(counters);
+        nextStart += width;
 
         if (code >= CODE_START_A && code <= CODE_START_C)
             return std::nullopt;

@@ -10,17 +10,17 @@ int EAN13Reader::decodeMiddle(const Common::BitArray& row, PixelRange startRange
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
     int lgPatternFound = 0;
-    const int rowOffset = decodeDigits(row, counters, startRange[1], 6, L_AND_G_PATTERNS, false, resultString, lgPatternFound);
+    const int rowOffset = decodeSymbolDigits(row, counters, startRange[1], 6, L_AND_G_PATTERNS, resultString, lgPatternFound);
     if (rowOffset < 0)
         return -1;
     if (!determineFirstDigit(resultString, lgPatternFound))
         return -1;
 
-    const auto middleRange = findGuardPattern(row, rowOffset, true, MIDDLE_PATTERN);
+    const auto middleRange = middleGuardAt(row, rowOffset);
     if (!middleRange)
         return -1;
     int unused = 0;
-    return decodeDigits(row, counters, (*middleRange)[1], 6, L_PATTERNS, false, resultString, unused);
+    return decodeSymbolDigits(row, counters, (*middleRange)[1], 6, L_PATTERNS, resultString, unused);
 }
 
 bool EAN13Reader::determineFirstDigit(std::string& resultString, int lgPatternFound)

@@ -8,13 +8,13 @@ int EAN8Reader::decodeMiddle(const Common::BitArray& row, PixelRange startRange,
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
     int unused = 0;
-    const int middleStart = decodeDigits(row, counters, startRange[1], 4, L_PATTERNS, false, resultString, unused);
+    const int middleStart = decodeSymbolDigits(row, counters, startRange[1], 4, L_PATTERNS, resultString, unused);
     if (middleStart < 0)
         return -1;
-    const auto middleRange = findGuardPattern(row, middleStart, true, MIDDLE_PATTERN);
+    const auto middleRange = middleGuardAt(row, middleStart);
     if (!middleRange)
         return -1;
-    return decodeDigits(row, counters, (*middleRange)[1], 4, L_PATTERNS, false, resultString, unused);
+    return decodeSymbolDigits(row, counters, (*middleRange)[1], 4, L_PATTERNS, resultString, unused);
 }
 
 } // namespace Barvik::OneD

@@ -10,6 +10,9 @@ public:
     BarcodeFormat barcodeFormat() const override { return BarcodeFormat::EAN_8; }
     int decodeMiddle(const Common::BitArray& row, PixelRange startRange, std::string& resultString) override;
 
+protected:
+    int requiredQuietZoneModules() const override { return SHORT_SYMBOL_QUIET_ZONE; }
+
 private:
     std::array<int, 4> decodeMiddleCounters_{};
 };

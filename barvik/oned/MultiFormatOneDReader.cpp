@@ -30,6 +30,14 @@ std::optional<Result> MultiFormatOneDReader::decodeRow(int rowNumber, const Comm
     return std::nullopt;
 }
 
+std::optional<Result> MultiFormatOneDReader::decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset)
+{
+    for (const auto& reader : readers_)
+        if (auto extension = reader->decodeExtension(rowNumber, row, rowOffset))
+            return extension;
+    return std::nullopt;
+}
+
 void MultiFormatOneDReader::reset()
 {
     for (const auto& reader : readers_)

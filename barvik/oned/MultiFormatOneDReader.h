@@ -16,6 +16,7 @@ public:
 
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset) override;
     void reset() override;
 
     size_t readerCount() const { return readers_.size(); }

@@ -41,6 +41,12 @@ std::optional<Result> MultiFormatUPCEANReader::decodeRow(int rowNumber, const Co
     return std::nullopt;
 }
 
+std::optional<Result> MultiFormatUPCEANReader::decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset)
+{
+    // Every EAN/UPC reader reads add-ons alike.
+    return readers_.empty() ? std::nullopt : readers_.front()->decodeExtension(rowNumber, row, rowOffset);
+}
+
 void MultiFormatUPCEANReader::reset()
 {
     for (const auto& reader : readers_)

@@ -19,6 +19,7 @@ public:
     using OneDReader::decode;
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset) override;
     void reset() override;
 
 private:

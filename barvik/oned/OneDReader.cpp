@@ -2,19 +2,26 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/oned/EdgeRowBinarizer.h"
+#include "barvik/oned/UPCEANReader.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 namespace Barvik::OneD {
 namespace {
 
-// Which rows a scan visits: `maxLines` rows alternating around the middle, `rowStep` apart.
+// Which rows a scan visits: rows alternating around the middle, `rowStep` apart, from the
+// `firstLine`-th to before the `maxLines`-th of that order.
 struct RowPlan {
     int width;
     int height;
     int rowStep;
     int maxLines;
+    int firstLine = 0;
+    // Every reading, of any format, must repeat on a nearby row.
+    bool confirmEveryReading = false;
 };
 
 // EAN-8 and UPC-E carry few digits behind a single modulo-10 check, and their guards are just a
@@ -70,8 +77,11 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
         return false;
     const int symbolWidth = static_cast<int>(std::abs(points[1]->X() - points[0]->X()));
     const int distance = std::max(2, symbolWidth / 32);
-    const int rows[] = {rowNumber - distance, rowNumber + distance, rowNumber - 2 * distance, rowNumber + 2 * distance};
-    for (const int y : rows) {
+    // Edge-cut rows of a dull, noisy symbol fail more often; there rows half as far count too.
+    const int near = plan.confirmEveryReading ? std::max(2, distance / 2) : distance;
+    const int rows[] = {rowNumber - near,         rowNumber + near,         rowNumber - distance,
+                        rowNumber + distance,     rowNumber - 2 * distance, rowNumber + 2 * distance};
+    for (const int y : std::span(rows).subspan(plan.confirmEveryReading ? 0 : 2)) {
         if (y < 0 || y >= plan.height || !getRow(y, scratch))
             continue;
         if (reversed)
@@ -81,6 +91,77 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
             return true;
     }
     return false;
+}
+
+bool isUpcEan(BarcodeFormat format)
+{
+    return format == BarcodeFormat::EAN_8 || format == BarcodeFormat::EAN_13 || format == BarcodeFormat::UPC_A ||
+           format == BarcodeFormat::UPC_E;
+}
+
+// The first white run of at least `minGap` pixels at or after `x`: the gap between a symbol's end
+// guard and its add-on. Searching from the guard itself would take its bars for the add-on's start.
+int quietZoneAfter(const Common::BitArray& row, int x, int minGap)
+{
+    const int width = row.Size();
+    x = std::clamp(x, 0, width);
+    while (x < width) {
+        const int spaceStart = row.getNextUnset(x);
+        const int spaceEnd = row.getNextSet(spaceStart);
+        if (spaceEnd - spaceStart >= minGap)
+            return spaceStart;
+        x = spaceEnd;
+    }
+    return width;
+}
+
+// An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
+// that read the main symbol may pass above them. When it found none, rows further along the bars
+// (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
+template <typename GetRow>
+std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
+                                       bool reversed, const Result& result, Common::BitArray& scratch,
+                                       const DecodeSettings& settings)
+{
+    constexpr int STEPS = 12;
+    const auto& points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+        return std::nullopt;
+    // A 24th of the guard distance is about 4 modules of an EAN-13 (2 of a UPC-E), so a tilted or
+    // blurred add-on that reads on a few rows only is still met; twelve steps each way reach half
+    // the symbol's width, more than the bars of a symbol printed short.
+    const float width = std::abs(points[1]->X() - points[0]->X());
+    const int step = std::max(1, static_cast<int>(width) / 24);
+    const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
+    // A 23rd: 4 modules of an EAN-13, 2 of a UPC-E, wider than any space of an end guard.
+    const int minGap = std::max(2, static_cast<int>(width / 23.0f));
+    std::optional<Result> firstReading;
+    for (int k = 1; k <= STEPS; ++k) {
+        for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
+            if (y < 0 || y >= plan.height || !getRow(y, scratch))
+                continue;
+            if (reversed)
+                scratch.reverse();
+            auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
+            if (!extension || !extension->Text() || extension->resultPoints().empty() ||
+                !extension->resultPoints()[0])
+                continue;
+            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
+                continue;
+            if (settings.allowedEanExtensions) {
+                const auto& allowed = *settings.allowedEanExtensions;
+                if (std::find(allowed.begin(), allowed.end(), static_cast<int>(extension->Text()->size())) == allowed.end())
+                    continue;
+            }
+            // A row crossing a tilted add-on or its printed digits can spell a few digits with
+            // the right parity: the add-on counts once a second row reads the same.
+            if (firstReading && firstReading->Text() == extension->Text())
+                return firstReading;
+            if (!firstReading)
+                firstReading = std::move(extension);
+        }
+    }
+    return std::nullopt;
 }
 
 // Row scanning: rows alternate around the middle (middle, middle - step, middle + step, ...), each
@@ -99,7 +180,7 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
     quietSettings.resultPointCallback = nullptr;
     const DecodeSettings* currentSettings = &settings;
 
-    for (int x = 0; x < plan.maxLines; ++x) {
+    for (int x = plan.firstLine; x < plan.maxLines; ++x) {
         const int rowStepsAboveOrBelow = (x + 1) >> 1;
         const bool isAbove = (x & 0x01) == 0;
         const int rowNumber = middle + plan.rowStep * (isAbove ? rowStepsAboveOrBelow : -rowStepsAboveOrBelow);
@@ -119,17 +200,23 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                 continue;
             const bool reversed = attempt == 1;
             const BarcodeFormat format = result->barcodeFormat();
-            if (needsSecondRow(format) || needsSecondRowOrQuietZone(format)) {
+            if (plan.confirmEveryReading || needsSecondRow(format) || needsSecondRowOrQuietZone(format)) {
                 const bool confirmed =
                     confirmedOnNearbyRow(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, quietSettings);
-                if (!confirmed && (needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
+                if (!confirmed &&
+                    (plan.confirmEveryReading || needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
                     continue;
             }
+            if (isUpcEan(format) && !result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION)) {
+                if (auto addOn = addOnOnOtherRows(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow,
+                                                  settings))
+                    UPCEANReader::attachExtension(*result, *addOn);
+            }
             if (reversed) {
-                // Read right to left: mirror the two end points back.
+                // Read right to left: mirror the points (an add-on's too) back.
                 result->putMetadata(ResultMetadataType::ORIENTATION, 180);
                 auto& points = result->resultPoints();
-                for (size_t i = 0; i < std::min<size_t>(2, points.size()); ++i)
+                for (size_t i = 0; i < points.size(); ++i)
                     if (points[i])
                         points[i] = ResultPoint(static_cast<float>(plan.width) - points[i]->X() - 1.0f, points[i]->Y());
             }
@@ -159,25 +246,64 @@ std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints*
         return result;
 
     if (!settings.tryHarder)
-        return std::nullopt;
+        return decodeOutsideMiddleBand(image, settings);
     const bool rotate = !settings.tryHarderWithoutRotation && image.RotateSupported();
 
+    std::optional<BinaryBitmap> rotatedImage;
     if (rotate) {
-        BinaryBitmap rotatedImage = image.rotateCounterClockwise();
-        if (auto result = doDecode(rotatedImage, settings)) {
-            unrotate(*result, rotatedImage.Height());
+        rotatedImage = image.rotateCounterClockwise();
+        if (auto result = doDecode(*rotatedImage, settings)) {
+            unrotate(*result, rotatedImage->Height());
             return result;
         }
     }
-    return decodeFromBlackMatrix(image, settings);
+    if (auto result = decodeFromBlackMatrix(image, settings))
+        return result;
+
+    if (auto result = decodeFromEdges(image, settings))
+        return result;
+    if (rotatedImage) {
+        if (auto result = decodeFromEdges(*rotatedImage, settings)) {
+            unrotate(*result, rotatedImage->Height());
+            return result;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeSettings& settings)
 {
     const int height = image.Height();
     const bool tryHarder = settings.tryHarder;
-    const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : 15};
+    const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : QUICK_SCAN_LINES};
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
+}
+
+std::optional<Result> OneDReader::decodeOutsideMiddleBand(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    // The quick scan covers the middle of the image only; a symbol printed near the top or bottom
+    // edge is found by carrying the same rows on to the image borders.
+    const int height = image.Height();
+    const RowPlan plan{image.Width(), height, std::max(1, height >> 5), height, QUICK_SCAN_LINES};
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
+}
+
+std::optional<Result> OneDReader::decodeFromEdges(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    // Bars cut at the edges of the grey row: what a single row threshold and the block thresholds
+    // lose under a brightness ramp, glare or grey-on-grey print.
+    const auto& source = image.binarizer().LuminanceSource();
+    if (!source)
+        return std::nullopt;
+    const int height = image.Height();
+    std::vector<uint8_t> greys;
+    EdgeRowBinarizer binarizer;
+    // Edges cut rows of noise and print texture as well as bars: a reading counts only when a
+    // nearby row repeats it.
+    const RowPlan plan{image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height, 0, true};
+    return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
+        return binarizer.binarize(source->getRow(y, greys), row);
+    }, settings);
 }
 
 std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings)

@@ -1,7 +1,8 @@
 #pragma once
 // Base of every one-dimensional reader: picks rows of the image, binarizes each, and hands it
 // (forwards and mirrored) to the symbology's decodeRow; when trying harder, retries on the image
-// turned a quarter and then on rows of the locally thresholded black matrix. An EAN/UPC reading
+// turned a quarter, then on rows of the locally thresholded black matrix, then on rows cut at
+// the edges of the grey signal. An EAN/UPC reading
 // must be confirmed by a nearby row (EAN-13 and UPC-A: or by a wide left quiet zone). Also the
 // run-length measurement and fixed-point pattern matching that every symbology shares.
 
@@ -31,6 +32,12 @@ public:
     }
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row,
                                             const DecodeSettings& settings) = 0;
+    /// An EAN/UPC add-on starting at or after `rowOffset` of `row`, for a symbol read on another
+    /// row; nullopt for readers without add-ons.
+    virtual std::optional<Result> decodeExtension(int /*rowNumber*/, const Common::BitArray& /*row*/, int /*rowOffset*/)
+    {
+        return std::nullopt;
+    }
 
     /// Measures counters.size() runs of alternating colour starting at `start`, the first run
     /// having the colour of pixel `start`. False when the row ends before the last run starts.
@@ -52,11 +59,21 @@ protected:
 private:
     /// The fallback pass scans a row every 2^-FALLBACK_STEP_SHIFT of the height.
     static constexpr int FALLBACK_STEP_SHIFT = 5;
+    /// The edge pass scans a row every 2^-EDGE_STEP_SHIFT of the height.
+    static constexpr int EDGE_STEP_SHIFT = 6;
+    /// Rows of the quick (not trying harder) scan around the middle.
+    static constexpr int QUICK_SCAN_LINES = 15;
 
     std::optional<Result> doDecode(BinaryBitmap& image, const DecodeSettings& settings);
     /// Trying harder, after the row scan found nothing either way: rows of the bitmap's black
     /// matrix, whose local threshold survives grey backgrounds and uneven light.
     std::optional<Result> decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings);
+    /// Not trying harder, after the quick scan's middle band found nothing: the same rows on to
+    /// the top and bottom of the image.
+    std::optional<Result> decodeOutsideMiddleBand(BinaryBitmap& image, const DecodeSettings& settings);
+    /// Trying harder, after every thresholded pass found nothing: rows cut at the edges of the
+    /// grey signal (EdgeRowBinarizer).
+    std::optional<Result> decodeFromEdges(BinaryBitmap& image, const DecodeSettings& settings);
 };
 
 } // namespace Barvik::OneD

@@ -4,6 +4,8 @@
 #include "barvik/oned/EANManufacturerOrgSupport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <vector>
 
@@ -95,9 +97,82 @@ std::optional<Result> UPCEANReader::extensionResult(int rowNumber, PixelRange ex
                   BarcodeFormat::UPC_EAN_EXTENSION);
 }
 
+std::optional<PixelRange> UPCEANReader::guardPatternAt(const Common::BitArray& row, int rowOffset,
+                                                       std::span<const int> pattern)
+{
+    std::array<int, 6> counters{};
+    if (pattern.size() > counters.size() || rowOffset < 0 || rowOffset >= row.Size())
+        return std::nullopt;
+    const auto runs = std::span<int>(counters).first(pattern.size());
+    if (!recordPattern(row, rowOffset, runs) ||
+        patternMatchVariance(runs, pattern, MAX_INDIVIDUAL_VARIANCE) >= MAX_AVG_VARIANCE)
+        return std::nullopt;
+    return PixelRange{rowOffset, rowOffset + std::accumulate(runs.begin(), runs.end(), 0)};
+}
+
 std::optional<PixelRange> UPCEANReader::decodeEnd(const Common::BitArray& row, int endStart)
 {
-    return findGuardPattern(row, endStart, false, START_END_PATTERN);
+    return guardPatternAt(row, endStart, START_END_PATTERN);
+}
+
+int UPCEANReader::decodeSymbolDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
+                                     std::span<const DigitPattern> patterns, std::string& resultString, int& gPatterns)
+{
+    auto& widths = layout_.digitWidths;
+    if (count < 0 || layout_.digitCount + count > static_cast<int>(widths.size()))
+        return -1;
+    const auto digitWidths = std::span<int>(widths).subspan(static_cast<size_t>(layout_.digitCount), static_cast<size_t>(count));
+    const int end = decodeDigits(row, counters, rowOffset, count, patterns, false, resultString, gPatterns, digitWidths);
+    if (end >= 0)
+        layout_.digitCount += count;
+    return end;
+}
+
+std::optional<PixelRange> UPCEANReader::middleGuardAt(const Common::BitArray& row, int rowOffset)
+{
+    auto range = guardPatternAt(row, rowOffset, MIDDLE_PATTERN);
+    if (range)
+        layout_.middleGuardWidth = (*range)[1] - (*range)[0];
+    return range;
+}
+
+int UPCEANReader::symbolModules() const
+{
+    return static_cast<int>(START_END_PATTERN.size()) + DIGIT_MODULES * layout_.digitCount +
+           (layout_.middleGuardWidth > 0 ? static_cast<int>(MIDDLE_PATTERN.size()) : 0) + endGuardModules();
+}
+
+bool UPCEANReader::hasConsistentLayout(PixelRange startGuard, PixelRange endGuard) const
+{
+    const int startModules = static_cast<int>(START_END_PATTERN.size());
+    const int middleModules = layout_.middleGuardWidth > 0 ? static_cast<int>(MIDDLE_PATTERN.size()) : 0;
+    const float module = static_cast<float>(endGuard[1] - startGuard[0]) / static_cast<float>(symbolModules());
+    // A part may differ from its nominal width by 30% (tilt makes one end of a symbol wider than
+    // the other, blur widens bars) or by 2 pixels (rounding of small modules), whichever is more.
+    auto fits = [&](int width, int modules) {
+        const float expected = module * static_cast<float>(modules);
+        return std::abs(static_cast<float>(width) - expected) <= std::max(0.3f * expected, 2.0f);
+    };
+    if (!fits(startGuard[1] - startGuard[0], startModules) || !fits(endGuard[1] - endGuard[0], endGuardModules()))
+        return false;
+    if (middleModules > 0 && !fits(layout_.middleGuardWidth, middleModules))
+        return false;
+    for (int i = 0; i < layout_.digitCount; ++i)
+        if (!fits(layout_.digitWidths[static_cast<size_t>(i)], DIGIT_MODULES))
+            return false;
+    return true;
+}
+
+bool UPCEANReader::hasQuietZones(const Common::BitArray& row, PixelRange startGuard, PixelRange endGuard) const
+{
+    const int modules = requiredQuietZoneModules();
+    if (modules <= 0)
+        return true;
+    const int width = endGuard[1] - startGuard[0];
+    const int quiet = static_cast<int>(static_cast<int64_t>(width) * modules / symbolModules());
+    const int before = std::max(0, startGuard[0] - quiet);
+    const int after = std::min(row.Size(), endGuard[1] + quiet);
+    return row.isRange(before, startGuard[0], false) && row.isRange(endGuard[1], after, false);
 }
 
 std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
@@ -119,6 +194,7 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
 
     auto& result = decodeRowStringBuffer_;
     result.clear();
+    layout_ = Layout{};
     const int endStart = decodeMiddle(row, startGuardRange, result);
     if (endStart < 0)
         return std::nullopt;
@@ -135,6 +211,8 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
     const int quietEnd = end + (end - (*endRange)[0]);
     if (quietEnd >= row.Size() || !row.isRange(end, quietEnd, false))
         return std::nullopt;
+    if (!hasConsistentLayout(startGuardRange, *endRange) || !hasQuietZones(row, startGuardRange, *endRange))
+        return std::nullopt;
 
     if (result.size() < 8 || !checkChecksum(result))
         return std::nullopt;
@@ -142,10 +220,10 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
     const BarcodeFormat format = barcodeFormat();
     Result decodeResult(result, std::nullopt, ResultPoints{ResultPoint(left, y), ResultPoint(right, y)}, format);
 
-    if (auto extension = extensionReader_.decodeRow(rowNumber, row, end)) {
-        decodeResult.putMetadata(ResultMetadataType::UPC_EAN_EXTENSION, *extension->Text());
-        decodeResult.putAllMetadata(extension->ResultMetadata());
-        decodeResult.addResultPoints(extension->resultPoints());
+    auto extension = extensionReader_.decodeRow(rowNumber, row, end);
+    if (extension && !extension->resultPoints().empty() && extension->resultPoints()[0] &&
+        followsSymbol(left, right, extension->resultPoints()[0]->X())) {
+        attachExtension(decodeResult, *extension);
         if (settings.allowedEanExtensions) {
             const auto& allowed = *settings.allowedEanExtensions;
             const int length = static_cast<int>(extension->Text()->size());
@@ -161,9 +239,23 @@ std::optional<Result> UPCEANReader::decodeRow(int rowNumber, const Common::BitAr
     return decodeResult;
 }
 
+bool UPCEANReader::followsSymbol(float left, float right, float extensionStart)
+{
+    // A third of the guard distance: 30 modules of an EAN-13, 15 of a UPC-E.
+    const float distance = std::abs(right - left);
+    return std::abs(extensionStart - right) <= distance / 3.0f;
+}
+
+void UPCEANReader::attachExtension(Result& result, const Result& extension)
+{
+    result.putMetadata(ResultMetadataType::UPC_EAN_EXTENSION, extension.Text().value_or(""));
+    result.putAllMetadata(extension.ResultMetadata());
+    result.addResultPoints(extension.resultPoints());
+}
+
 int UPCEANReader::decodeDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
                                std::span<const DigitPattern> patterns, bool separated, std::string& resultString,
-                               int& gPatterns)
+                               int& gPatterns, std::span<int> digitWidths)
 {
     const int end = row.Size();
     gPatterns = 0;
@@ -172,7 +264,10 @@ int UPCEANReader::decodeDigits(const Common::BitArray& row, std::span<int, 4> co
         if (!decodeDigit(row, counters, rowOffset, patterns, bestMatch))
             return -1;
         resultString.push_back(static_cast<char>('0' + bestMatch % 10));
-        rowOffset += std::accumulate(counters.begin(), counters.end(), 0);
+        const int digitWidth = std::accumulate(counters.begin(), counters.end(), 0);
+        if (static_cast<size_t>(x) < digitWidths.size())
+            digitWidths[static_cast<size_t>(x)] = digitWidth;
+        rowOffset += digitWidth;
         if (bestMatch >= 10)
             gPatterns |= 1 << (count - 1 - x);
         if (separated && x != count - 1) {

@@ -19,6 +19,9 @@ class UPCEANReader : public OneDReader {
 public:
     static constexpr int MAX_AVG_VARIANCE = 122;        // 0.48 in 8-bit fixed point
     static constexpr int MAX_INDIVIDUAL_VARIANCE = 179; // 0.7 in 8-bit fixed point
+    /// Quiet zone in modules that EAN-8 and UPC-E need on both sides (the standard asks for 7;
+    /// 5 leaves room for tight crops).
+    static constexpr int SHORT_SYMBOL_QUIET_ZONE = 5;
 
     /// Element widths in modules of the guards.
     static constexpr std::array<int, 3> START_END_PATTERN = {1, 1, 1};
@@ -51,6 +54,17 @@ public:
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, PixelRange startGuardRange,
                                             const DecodeSettings& settings);
 
+    std::optional<Result> decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset) override
+    {
+        return extensionReader_.decodeRow(rowNumber, row, rowOffset);
+    }
+    /// Whether an add-on starting at x = `extensionStart` belongs to the symbol whose guard centres
+    /// are at `left` and `right`: it follows the end guard after a gap of 7 to 12 modules, and bars
+    /// further right are another symbol or print.
+    static bool followsSymbol(float left, float right, float extensionStart);
+    /// Adds the add-on's text, metadata and points to the main symbol's result.
+    static void attachExtension(Result& result, const Result& extension);
+
     /// The symbology this reader reports.
     virtual BarcodeFormat barcodeFormat() const = 0;
     /// Appends the digits of the middle part to `resultString`; returns the pixel position after
@@ -82,15 +96,51 @@ public:
     /// into `resultString`; add-on digits are `separated` by one-module gaps. Bit (count - 1 - i) of
     /// `gPatterns` is set when digit i is G-coded. The offset after the last digit, or -1 when a
     /// digit does not decode.
+    /// When `digitWidths` is not empty, the width in pixels of digit i goes to digitWidths[i].
     static int decodeDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
                             std::span<const DigitPattern> patterns, bool separated, std::string& resultString,
-                            int& gPatterns);
+                            int& gPatterns, std::span<int> digitWidths = {});
+    /// The runs at `rowOffset` when they match `pattern` (at most 6 runs), else nullopt.
+    static std::optional<PixelRange> guardPatternAt(const Common::BitArray& row, int rowOffset,
+                                                    std::span<const int> pattern);
 
 protected:
-    /// The end guard starting at or after `endStart`.
+    /// The end guard, starting right at `endStart`.
     virtual std::optional<PixelRange> decodeEnd(const Common::BitArray& row, int endStart);
+    /// Modules of the end guard.
+    virtual int endGuardModules() const { return static_cast<int>(START_END_PATTERN.size()); }
+    /// Modules of quiet zone required on either side before a reading counts. Short symbols
+    /// need more: a few of their digits are often found inside a longer symbol's row.
+    virtual int requiredQuietZoneModules() const { return 0; }
+
+    /// Reads `count` digits of the main symbol like decodeDigits and records their widths for the
+    /// layout check; decodeMiddle uses it.
+    int decodeSymbolDigits(const Common::BitArray& row, std::span<int, 4> counters, int rowOffset, int count,
+                           std::span<const DigitPattern> patterns, std::string& resultString, int& gPatterns);
+    /// The middle guard, starting right at `rowOffset`, recorded for the layout check.
+    std::optional<PixelRange> middleGuardAt(const Common::BitArray& row, int rowOffset);
 
 private:
+    /// Widths in pixels of the parts decodeMiddle met.
+    struct Layout {
+        std::array<int, 12> digitWidths{};
+        int digitCount = 0;
+        int middleGuardWidth = 0; // 0: no middle guard
+    };
+
+    static constexpr int DIGIT_MODULES = 7;
+
+    /// Modules from the start of the start guard to the end of the end guard.
+    int symbolModules() const;
+    /// Whether every part of the symbol from the start guard to the end guard is as wide as its
+    /// module count says, within what blur, tilt and rounding do to a real symbol. A row with one
+    /// bar too many or too few can still spell digits with a valid check digit, but never at the
+    /// widths of a real symbol.
+    bool hasConsistentLayout(PixelRange startGuard, PixelRange endGuard) const;
+    /// Whether the row is white for the required quiet zone on both sides of the symbol.
+    bool hasQuietZones(const Common::BitArray& row, PixelRange startGuard, PixelRange endGuard) const;
+
+    Layout layout_;
     std::string decodeRowStringBuffer_;
     UPCEANExtensionSupport extensionReader_;
 };

@@ -9,7 +9,7 @@ int UPCEReader::decodeMiddle(const Common::BitArray& row, PixelRange startRange,
     auto& counters = decodeMiddleCounters_;
     counters.fill(0);
     int lgPatternFound = 0;
-    const int rowOffset = decodeDigits(row, counters, startRange[1], 6, L_AND_G_PATTERNS, false, resultString, lgPatternFound);
+    const int rowOffset = decodeSymbolDigits(row, counters, startRange[1], 6, L_AND_G_PATTERNS, resultString, lgPatternFound);
     if (rowOffset < 0)
         return -1;
     if (!determineNumSysAndCheckDigit(resultString, lgPatternFound))
@@ -33,7 +33,7 @@ bool UPCEReader::determineNumSysAndCheckDigit(std::string& resultString, int lgP
 
 std::optional<PixelRange> UPCEReader::decodeEnd(const Common::BitArray& row, int endStart)
 {
-    return findGuardPattern(row, endStart, true, MIDDLE_END_PATTERN);
+    return guardPatternAt(row, endStart, MIDDLE_END_PATTERN);
 }
 
 bool UPCEReader::checkChecksum(std::string_view s) const

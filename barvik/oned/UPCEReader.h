@@ -30,6 +30,8 @@ public:
 
 protected:
     std::optional<PixelRange> decodeEnd(const Common::BitArray& row, int endStart) override;
+    int endGuardModules() const override { return static_cast<int>(MIDDLE_END_PATTERN.size()); }
+    int requiredQuietZoneModules() const override { return SHORT_SYMBOL_QUIET_ZONE; }
 
 private:
     std::array<int, 4> decodeMiddleCounters_{};
