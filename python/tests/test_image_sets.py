@@ -14,12 +14,14 @@ MINIMUMS = {
     "code128": 40,      # 42
     "code39": 40,       # 44
     "code93": 32,       # 35
+    "code93_hard": 5,   # 6
     "datamatrix": 35,   # 41
     "ean13": 33,        # 35
     "ean8": 24,         # 26
     "itf": 24,          # 28
     "maxicode": 28,     # 36
     "msi": 20,          # 24
+    "oned_quality": 42, # 72, damaged ones included (those must give nothing wrong)
     "pdf417": 35,       # 37
     "qrcode": 55,       # 59
     "rss14": 20,        # 25
