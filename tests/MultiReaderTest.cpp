@@ -125,3 +125,44 @@ TEST(MultiReaderTest, FragmentOfAWholeReadingIsNoSymbol)
     // than a symbol's height for its length: a symbol of its own.
     EXPECT_EQ(texts, (std::vector<std::string>{"WHOLE-SYMBOL", "FAR"}));
 }
+
+namespace {
+
+// A short symbol (100 pixels long) read whole, then in the strip below it a shorter text of its
+// characters 60 pixels across (a row through the lower part of the same tall symbol), and in the
+// strip below that the same kind of text 160 pixels across: further than the symbol is long.
+class TallSymbolReader : public Reader {
+public:
+    using Reader::decode;
+    std::optional<Result> decode(BinaryBitmap& image, const DecodeHints*) override
+    {
+        auto line = [](std::string text, float y) {
+            return Result(std::move(text), std::nullopt, ResultPoints{ResultPoint(100, y), ResultPoint(200, y)},
+                          BarcodeFormat::MSI);
+        };
+        if (image.Width() == 400 && image.Height() == 300)
+            return line("53330", 100);
+        if (image.Width() == 400 && image.Height() == 200)
+            return line("533", 60);
+        if (image.Width() == 400 && image.Height() == 140)
+            return line("5333", 100);
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(MultiReaderTest, ShorterTextFurtherAcrossATallSymbolIsNoSymbol)
+{
+    std::vector<uint8_t> greys(400 * 300, 255);
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
+        Common::RGBLuminanceSource::fromLuminances(greys, 400, 300)));
+    TallSymbolReader delegate;
+    Multi::GenericMultipleBarcodeReader reader(delegate);
+    const auto results = reader.decodeMultiple(bitmap, nullptr);
+    ASSERT_TRUE(results);
+    std::vector<std::string> texts;
+    for (const auto& result : *results)
+        texts.push_back(*result.Text());
+    EXPECT_EQ(texts, (std::vector<std::string>{"53330", "5333"}));
+}

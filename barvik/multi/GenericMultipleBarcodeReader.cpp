@@ -24,7 +24,10 @@ Result translateResultPoints(const Result& result, int xOffset, int yOffset)
 
 bool isLinear(BarcodeFormat format)
 {
-    return (static_cast<uint32_t>(format) & static_cast<uint32_t>(BarcodeFormat::All_1D)) != 0;
+    // All_1D keeps its published value, which leaves out MSI and Plessey.
+    constexpr uint32_t LINEAR = static_cast<uint32_t>(BarcodeFormat::All_1D) | static_cast<uint32_t>(BarcodeFormat::MSI) |
+                                static_cast<uint32_t>(BarcodeFormat::PLESSEY);
+    return (static_cast<uint32_t>(format) & LINEAR) != 0;
 }
 
 // A linear symbol's reading is a segment along one row through it. Once a symbol is read, the
@@ -46,6 +49,11 @@ bool isFragmentOf(const Result& candidate, const Result& whole)
     if (lengthSquared <= 0.0f)
         return false;
     const float length = std::sqrt(lengthSquared);
+    // A shorter text spelled by the whole one's characters may come from a row further across a
+    // tall symbol (short symbols are as tall as they are wide, or taller).
+    const bool textInside = candidate.Text()->size() < whole.Text()->size() &&
+                            whole.Text()->find(*candidate.Text()) != std::string::npos;
+    const float maxAcross = textInside ? length : length / 3.0f;
     for (size_t i = 0; i < 2; ++i) {
         if (!candidatePoints[i])
             return false;
@@ -53,7 +61,7 @@ bool isFragmentOf(const Result& candidate, const Result& whole)
         const float py = candidatePoints[i]->Y() - points[0]->Y();
         const float along = (px * dx + py * dy) / length;
         const float across = std::abs(px * dy - py * dx) / length;
-        if (along < -0.05f * length || along > 1.05f * length || across > length / 3.0f)
+        if (along < -0.05f * length || along > 1.05f * length || across > maxAcross)
             return false;
     }
     return true;
