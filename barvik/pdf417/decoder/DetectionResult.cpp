@@ -131,46 +131,29 @@ void DetectionResult::adjustRowNumbersFromBothRI()
 
 int DetectionResult::adjustRowNumbersFromRRI()
 {
-    const DetectionResultColumn* right = column(ColumnCount() + 1);
-    if (right == nullptr)
-        return 0;
-    int unadjustedCount = 0;
-    const auto& codewords = right->Codewords();
-    for (size_t codewordsRow = 0; codewordsRow < codewords.size(); ++codewordsRow) {
-        if (!codewords[codewordsRow])
-            continue;
-        const int rowIndicatorRowNumber = codewords[codewordsRow]->RowNumber;
-        int invalidRowCounts = 0;
-        for (int barcodeColumn = ColumnCount() + 1; barcodeColumn > 0 && invalidRowCounts < ADJUST_ROW_NUMBER_SKIP;
-             --barcodeColumn) {
-            DetectionResultColumn* current = column(barcodeColumn);
-            if (current == nullptr || codewordsRow >= current->Codewords().size())
-                continue;
-            std::optional<Codeword>& codeword = current->Codewords()[codewordsRow];
-            if (codeword) {
-                invalidRowCounts = adjustRowNumberIfValid(rowIndicatorRowNumber, invalidRowCounts, *codeword);
-                if (!codeword->HasValidRowNumber())
-                    ++unadjustedCount;
-            }
-        }
-    }
-    return unadjustedCount;
+    return adjustRowNumbersFromIndicator(ColumnCount() + 1, ColumnCount() + 1, 1, -1);
 }
 
 int DetectionResult::adjustRowNumbersFromLRI()
 {
-    const DetectionResultColumn* left = column(0);
-    if (left == nullptr)
+    return adjustRowNumbersFromIndicator(0, 1, ColumnCount(), 1);
+}
+
+int DetectionResult::adjustRowNumbersFromIndicator(int indicatorColumn, int firstColumn, int lastColumn, int step)
+{
+    const DetectionResultColumn* indicator = column(indicatorColumn);
+    if (indicator == nullptr)
         return 0;
     int unadjustedCount = 0;
-    const auto& codewords = left->Codewords();
+    const auto& codewords = indicator->Codewords();
     for (size_t codewordsRow = 0; codewordsRow < codewords.size(); ++codewordsRow) {
         if (!codewords[codewordsRow])
             continue;
         const int rowIndicatorRowNumber = codewords[codewordsRow]->RowNumber;
         int invalidRowCounts = 0;
-        for (int barcodeColumn = 1; barcodeColumn < ColumnCount() + 1 && invalidRowCounts < ADJUST_ROW_NUMBER_SKIP;
-             ++barcodeColumn) {
+        for (int barcodeColumn = firstColumn;
+             (step > 0 ? barcodeColumn <= lastColumn : barcodeColumn >= lastColumn) && invalidRowCounts < ADJUST_ROW_NUMBER_SKIP;
+             barcodeColumn += step) {
             DetectionResultColumn* current = column(barcodeColumn);
             if (current == nullptr || codewordsRow >= current->Codewords().size())
                 continue;

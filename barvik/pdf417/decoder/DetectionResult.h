@@ -41,6 +41,10 @@ private:
     void adjustRowNumbersFromBothRI();
     int adjustRowNumbersFromRRI();
     int adjustRowNumbersFromLRI();
+    /// Row numbers from the row indicator in `indicatorColumn` carried to the codewords of the same
+    /// row in columns `firstColumn` through `lastColumn`, walking by `step` (1 or -1); the codewords
+    /// left without a valid row number.
+    int adjustRowNumbersFromIndicator(int indicatorColumn, int firstColumn, int lastColumn, int step);
     void adjustRowNumbers(int barcodeColumn, int codewordsRow, std::vector<std::optional<Codeword>>& codewords);
 
     BarcodeMetadata metadata_;
