@@ -137,8 +137,10 @@ std::optional<Common::DecoderResult> QRCodeReader::detectAndDecode(const Common:
         // The scan stopped at three confirmed marks and one of them was a lookalike (data
         // modules can form one): read the remaining rows too and try the triples again.
         Internal::Detector fullScan(blackMatrix);
-        (void)fullScan.detect(settings, false);
-        if (fullScan.LastCandidates().size() > detector.LastCandidates().size()) {
+        const std::optional<Common::DetectorResult> best = fullScan.detect(settings, false);
+        if (best && decodes(*best))
+            points = best->Points();
+        else if (fullScan.LastCandidates().size() > detector.LastCandidates().size()) {
             if (auto detectorResult = exhaustiveDetector.detect(
                     fullScan.LastCandidates(), Internal::ExhaustiveDetector::MAX_TRIPLES_OF_REGULAR_SCAN,
                     Internal::ExhaustiveDetector::MAX_SCORE_OF_REGULAR_SCAN, false, decodes))
