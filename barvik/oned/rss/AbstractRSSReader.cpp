@@ -1,6 +1,7 @@
 #include "barvik/oned/rss/AbstractRSSReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace Barvik::OneD::RSS {
@@ -48,17 +49,36 @@ void AbstractRSSReader::decrement(std::span<int> array, std::span<const float> e
     --array[index];
 }
 
+namespace {
+
+// (c0 + c1) / (c0 + c1 + c2 + c3) within [9.5 / 12, 12.5 / 14], in integers: most windows of a
+// row fail here, so no division.
+bool hasFinderRatio(std::span<const int> counters, int& sum)
+{
+    const int64_t firstTwoSum = int64_t{counters[0]} + counters[1];
+    const int64_t total = firstTwoSum + counters[2] + counters[3];
+    sum = static_cast<int>(total);
+    return total > 0 && 24 * firstTwoSum >= 19 * total && 28 * firstTwoSum <= 25 * total;
+}
+
+} // namespace
+
 bool AbstractRSSReader::isFinderPattern(std::span<const int> counters)
 {
-    const int firstTwoSum = counters[0] + counters[1];
-    const int sum = firstTwoSum + counters[2] + counters[3];
-    if (sum <= 0)
-        return false;
-    const float ratio = static_cast<float>(firstTwoSum) / static_cast<float>(sum);
-    if (ratio < MIN_FINDER_PATTERN_RATIO || ratio > MAX_FINDER_PATTERN_RATIO)
+    int sum = 0;
+    if (!hasFinderRatio(counters, sum))
         return false;
     const auto [minCounter, maxCounter] = std::minmax_element(counters.begin(), counters.end());
     return *maxCounter < 10 * *minCounter;
+}
+
+bool AbstractRSSReader::isFinderPatternWithSlack(std::span<const int> counters)
+{
+    int sum = 0;
+    if (!hasFinderRatio(counters, sum))
+        return false;
+    const auto [minCounter, maxCounter] = std::minmax_element(counters.begin(), counters.end());
+    return *maxCounter < 10 * (*minCounter + 1);
 }
 
 bool AbstractRSSReader::roundDataCounters(float elementWidth, bool clampToRange)

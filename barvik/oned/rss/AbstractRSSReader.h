@@ -26,6 +26,10 @@ public:
     static void decrement(std::span<int> array, std::span<const float> errors);
     /// Whether four runs (elements 2 to 5 of a finder) have a finder's proportions.
     static bool isFinderPattern(std::span<const int> counters);
+    /// isFinderPattern with a pixel of slack on the narrowest run: at four pixels a module or less,
+    /// blur and ink spread take a pixel from a one-module space, and the eight- and nine-module
+    /// runs of the finders then exceed ten times its width.
+    static bool isFinderPatternWithSlack(std::span<const int> counters);
 
 protected:
     std::array<int, 4> decodeFinderCounters_{};

@@ -67,6 +67,19 @@ bool containsAll(const std::vector<ExpandedPair>& haystack, std::span<const Expa
 
 std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings&)
 {
+    finderSlack_ = false;
+    finderSlackSeen_ = false;
+    if (auto result = decodeRowPairs(rowNumber, row))
+        return result;
+    // Only where a window missed the finder test by its narrowest run alone.
+    if (!finderSlackSeen_)
+        return std::nullopt;
+    finderSlack_ = true;
+    return decodeRowPairs(rowNumber, row);
+}
+
+std::optional<Result> RSSExpandedReader::decodeRowPairs(int rowNumber, const Common::BitArray& row)
+{
     // A row of a stacked symbol may begin with an even-numbered pair.
     for (const bool fromEven : {false, true}) {
         pairs_.clear();
@@ -83,6 +96,54 @@ void RSSExpandedReader::reset()
     rows_.clear();
     failedSearchSerials_.clear();
     haveFailedSearch_ = false;
+    sightings_.clear();
+    confirmationsChanged_ = false;
+    heldAssemblies_.clear();
+}
+
+uint64_t RSSExpandedReader::sightingKey(const ExpandedPair& pair)
+{
+    const auto rightValue = static_cast<uint64_t>(pair.RightChar ? pair.RightChar->Value + 1 : 0);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(pair.LeftChar.Value)) << 32) | (rightValue << 8) |
+           static_cast<uint64_t>(pair.Finder.Value);
+}
+
+void RSSExpandedReader::recordSightings(int rowNumber)
+{
+    for (const auto& pair : pairs_) {
+        const auto [entry, added] = sightings_.try_emplace(sightingKey(pair), Sighting{rowNumber, false});
+        // Another pass over the same row (or the row mirrored) reads the same pixels again.
+        if (added || entry->second.confirmed || entry->second.firstRow == rowNumber)
+            continue;
+        entry->second.confirmed = true;
+        confirmationsChanged_ = true;
+    }
+}
+
+bool RSSExpandedReader::allPairsConfirmed(std::span<const ExpandedPair> pairs) const
+{
+    return std::all_of(pairs.begin(), pairs.end(), [&](const ExpandedPair& pair) {
+        const auto found = sightings_.find(sightingKey(pair));
+        return found != sightings_.end() && found->second.confirmed;
+    });
+}
+
+void RSSExpandedReader::holdUntilConfirmed()
+{
+    if (heldAssemblies_.size() < MAX_HELD_ASSEMBLIES &&
+        std::find(heldAssemblies_.begin(), heldAssemblies_.end(), pairs_) == heldAssemblies_.end())
+        heldAssemblies_.push_back(pairs_);
+}
+
+bool RSSExpandedReader::takeConfirmedAssembly()
+{
+    const auto confirmed = std::find_if(heldAssemblies_.begin(), heldAssemblies_.end(),
+                                        [&](const std::vector<ExpandedPair>& held) { return allPairsConfirmed(held); });
+    if (confirmed == heldAssemblies_.end())
+        return false;
+    pairs_ = std::move(*confirmed);
+    heldAssemblies_.erase(confirmed);
+    return true;
 }
 
 bool RSSExpandedReader::decodeRow2pairs(int rowNumber, const Common::BitArray& row)
@@ -95,6 +156,10 @@ bool RSSExpandedReader::decodeRow2pairs(int rowNumber, const Common::BitArray& r
     // on busy images some pass by chance. A symbol also has the complete finder sequence of its
     // length, which such chance combinations rarely have.
     if (checkChecksum(pairs_) && isCompleteSequence(pairs_))
+        return true;
+    recordSightings(rowNumber);
+    // The rows of an assembly held for want of confirmation may have been replaced since.
+    if (confirmationsChanged_ && takeConfirmedAssembly())
         return true;
 
     const bool hadRows = !rows_.empty();
@@ -139,8 +204,9 @@ bool RSSExpandedReader::findNextPair(const Common::BitArray& row, int forcedOffs
         // Even pairs carry the finder mirrored.
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());
-        if (isFinderPattern(counters))
+        if (finderSlack_ ? isFinderPatternWithSlack(counters) : isFinderPattern(counters))
             return true;
+        finderSlackSeen_ = finderSlackSeen_ || (!finderSlack_ && isFinderPatternWithSlack(counters));
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());
         return false;
@@ -308,7 +374,7 @@ void RSSExpandedReader::storeRow(int rowNumber)
 
     const auto insertAt = std::find_if(rows_.begin(), rows_.end(),
                                        [&](const ExpandedRow& stored) { return stored.RowNumber > rowNumber; });
-    rows_.insert(insertAt, ExpandedRow{pairs_, rowNumber, nextSerial_++});
+    rows_.insert(insertAt, ExpandedRow{pairs_, rowNumber, nextSerial_++, startFromEven_});
 
     // Stored rows that are part of the new one are dropped.
     std::erase_if(rows_, [&](const ExpandedRow& stored) {
@@ -331,6 +397,11 @@ bool RSSExpandedReader::checkRows()
     for (const auto& stored : rows_)
         serials.push_back(stored.Serial);
     int addedRow = -1;
+    // A pair seen again may complete a sequence among rows already searched.
+    if (confirmationsChanged_) {
+        haveFailedSearch_ = false;
+        confirmationsChanged_ = false;
+    }
     if (haveFailedSearch_) {
         if (serials == failedSearchSerials_)
             return false;
@@ -371,12 +442,20 @@ bool RSSExpandedReader::searchRows(std::span<const size_t> order, size_t start, 
         if (requiredPosition >= 0 && !haveRequired && static_cast<int>(i) > requiredPosition)
             return false;
         const size_t prefixSize = pairs_.size();
+        // Even-numbered pairs carry their finder mirrored: a row read from an even pair goes at an
+        // odd position (counted from 0), and the reverse. A row read backwards (a stacked row seen
+        // from the other side) reads as pairs of the other parity with their characters swapped.
+        if (rows_[order[i]].StartsWithEvenPair != (prefixSize % 2 == 1))
+            continue;
         const auto& rowPairs = rows_[order[i]].Pairs;
         pairs_.insert(pairs_.end(), rowPairs.begin(), rowPairs.end());
         const bool hasRequired = haveRequired || static_cast<int>(i) == requiredPosition;
         if (isValidSequence(pairs_)) {
-            if ((requiredPosition < 0 || hasRequired) && checkChecksum(pairs_) && isCompleteSequence(pairs_))
-                return true;
+            if ((requiredPosition < 0 || hasRequired) && checkChecksum(pairs_) && isCompleteSequence(pairs_)) {
+                if (allPairsConfirmed(pairs_))
+                    return true;
+                holdUntilConfirmed();
+            }
             if (searchRows(order, i + 1, requiredPosition, hasRequired))
                 return true;
         }

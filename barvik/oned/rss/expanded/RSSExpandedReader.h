@@ -10,7 +10,9 @@
 #include "barvik/oned/rss/expanded/ExpandedPair.h"
 
 #include <optional>
+#include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace Barvik::OneD::RSS::Expanded {
@@ -43,8 +45,11 @@ public:
     static std::optional<Result> constructResult(std::span<const ExpandedPair> pairs);
 
 private:
+    /// Both row orientations of a stacked symbol's row (starting with an odd or an even pair).
+    std::optional<Result> decodeRowPairs(int rowNumber, const Common::BitArray& row);
     bool decodeRow2pairs(int rowNumber, const Common::BitArray& row);
     std::optional<ExpandedPair> retrieveNextPair(const Common::BitArray& row, int rowNumber);
+    /// With finderSlack_, finder windows are tested with a pixel of slack on the narrowest run.
     bool findNextPair(const Common::BitArray& row, int forcedOffset);
     std::optional<FinderPattern> parseFoundFinderPattern(const Common::BitArray& row, int rowNumber, bool oddPattern);
     std::optional<DataCharacter> decodeDataCharacter(const Common::BitArray& row, const FinderPattern& pattern,
@@ -60,6 +65,20 @@ private:
     /// >= 0, only sequences containing that row are accepted.
     bool searchRows(std::span<const size_t> order, size_t start, int requiredPosition, bool haveRequired);
 
+    /// Pairs read on rows of the current image, identified by their characters and finder value.
+    static uint64_t sightingKey(const ExpandedPair& pair);
+    /// Notes the pairs of pairs_ as read on row `rowNumber`.
+    void recordSightings(int rowNumber);
+    /// Rows assembled into a stacked symbol are tried in many combinations, so misread rows pass
+    /// the checksum by chance; a pair read alike on two different rows is no misreading. Whether
+    /// every pair of `pairs` was.
+    bool allPairsConfirmed(std::span<const ExpandedPair> pairs) const;
+    /// Keeps pairs_, a valid assembly with a pair not yet confirmed, for when it is.
+    void holdUntilConfirmed();
+    /// Moves a held assembly whose pairs are all confirmed now to pairs_.
+    bool takeConfirmedAssembly();
+    static constexpr size_t MAX_HELD_ASSEMBLIES = 8;
+
     std::vector<ExpandedPair> pairs_;
     std::vector<ExpandedRow> rows_;
     PixelRange startEnd_{};
@@ -70,6 +89,19 @@ private:
     std::vector<unsigned> failedSearchSerials_;
     bool haveFailedSearch_ = false;
     unsigned nextSerial_ = 0;
+
+    struct Sighting {
+        int firstRow = 0;
+        bool confirmed = false; ///< read on a second row
+    };
+    std::unordered_map<uint64_t, Sighting> sightings_;
+    /// A pair was confirmed since the last search.
+    bool confirmationsChanged_ = false;
+    std::vector<std::vector<ExpandedPair>> heldAssemblies_;
+
+    bool finderSlack_ = false;
+    /// A window of the current row passed the finder test only with slack.
+    bool finderSlackSeen_ = false;
 };
 
 } // namespace Barvik::OneD::RSS::Expanded
