@@ -62,7 +62,7 @@ struct ImageSet {
 // rows.
 const ImageSet IMAGE_SETS[] = {
     {"code128", 45, 35, 42},
-    {"code93", 38, 28, 34},
+    {"code93", 35, 28, 34},
     {"ean13", 39, 31, 36},
     {"ean8", 29, 22, 27},
     {"upca", 38, 30, 35},

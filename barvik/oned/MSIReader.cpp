@@ -18,7 +18,8 @@ constexpr int QUIET_ZONE_NARROW_WIDTHS = 5;
 // A row that enters or leaves a tilted symbol through the ends of its bars finds white there and
 // reads a piece of it: a guard look-alike is a digit's bit 1 (wide bar, narrow space) or bit 0
 // (narrow bar, wide space) before a bar cut short. Without a check digit to catch that, a reading
-// needs the full quiet zone of ten narrow widths on both sides, wider than such gaps.
+// needs the full quiet zone of ten narrow widths on both sides, wider than the gap between the
+// bar ends and the printed digits or the label's edge.
 constexpr int UNCHECKED_QUIET_ZONE_NARROW_WIDTHS = 10;
 
 } // namespace
@@ -67,8 +68,11 @@ std::optional<Result> MSIReader::decodeWithGuardThreshold(int rowNumber, const C
     if (decodeRowResult_.back() - '0' != CalculateChecksumLuhn(number)) {
         if (usingCheckDigit_)
             return std::nullopt;
+        // Near the row edge, as for every reading (QuietZone.h; the widest inner space is three
+        // narrow widths, the start guard's width).
         const int quiet = UNCHECKED_QUIET_ZONE_NARROW_WIDTHS * startGuardWidth_ / 3;
-        if (!hasQuietZoneBefore(row, (*startRange)[0], quiet, quiet) || !hasQuietZoneAfter(row, nextStart, quiet, quiet))
+        if (!hasQuietZoneBefore(row, (*startRange)[0], quiet, startGuardWidth_) ||
+            !hasQuietZoneAfter(row, nextStart, quiet, startGuardWidth_))
             return std::nullopt;
     }
 
