@@ -49,36 +49,14 @@ void AbstractRSSReader::decrement(std::span<int> array, std::span<const float> e
     --array[index];
 }
 
-namespace {
-
-// (c0 + c1) / (c0 + c1 + c2 + c3) within [9.5 / 12, 12.5 / 14], in integers: most windows of a
-// row fail here, so no division.
-bool hasFinderRatio(std::span<const int> counters, int& sum)
-{
-    const int64_t firstTwoSum = int64_t{counters[0]} + counters[1];
-    const int64_t total = firstTwoSum + counters[2] + counters[3];
-    sum = static_cast<int>(total);
-    return total > 0 && 24 * firstTwoSum >= 19 * total && 28 * firstTwoSum <= 25 * total;
-}
-
-} // namespace
-
 bool AbstractRSSReader::isFinderPattern(std::span<const int> counters)
 {
-    int sum = 0;
-    if (!hasFinderRatio(counters, sum))
-        return false;
-    const auto [minCounter, maxCounter] = std::minmax_element(counters.begin(), counters.end());
-    return *maxCounter < 10 * *minCounter;
+    return finderFit(counters.first<4>()) == FinderFit::Strict;
 }
 
 bool AbstractRSSReader::isFinderPatternWithSlack(std::span<const int> counters)
 {
-    int sum = 0;
-    if (!hasFinderRatio(counters, sum))
-        return false;
-    const auto [minCounter, maxCounter] = std::minmax_element(counters.begin(), counters.end());
-    return *maxCounter < 10 * (*minCounter + 1);
+    return finderFit(counters.first<4>()) != FinderFit::None;
 }
 
 bool AbstractRSSReader::roundDataCounters(float elementWidth, bool clampToRange)
@@ -173,6 +151,23 @@ bool AbstractRSSReader::applyCountAdjustments(bool incrementOdd, bool decrementO
     if (decrementEven)
         decrement(evenCounts_, evenRoundingErrors_);
     return true;
+}
+
+bool AbstractRSSReader::slackWindowParses(int firstCounter, std::span<const std::array<int, 4>> finderPatterns) const
+{
+    const std::array<int, 4> counters{firstCounter, decodeFinderCounters_[0], decodeFinderCounters_[1],
+                                      decodeFinderCounters_[2]};
+    int value = 0;
+    return parseFinderValue(counters, finderPatterns, value);
+}
+
+int AbstractRSSReader::runLengthBefore(const Common::BitArray& row, int position)
+{
+    const bool colour = row.get(position);
+    int start = position - 1;
+    while (start >= 0 && row.get(start) != colour)
+        --start;
+    return position - 1 - start;
 }
 
 void AbstractRSSReader::prependFinderCounter(int firstCounter)

@@ -170,12 +170,15 @@ std::optional<PixelRange> RSS14Reader::findFinderPattern(const Common::BitArray&
 {
     // The left half is searched from its first bar, the right half (in the mirrored row) from its
     // first space.
-    return findRunWindow(row, rowOffset, rightFinderPattern, decodeFinderCounters_, [&](int, int) {
+    return findRunWindow(row, rowOffset, rightFinderPattern, decodeFinderCounters_, [&](int patternStart, int) {
+        const FinderFit fit = finderFit(decodeFinderCounters_);
+        // The second try decodes only the windows the first one passed over.
         if (finderSlack)
-            return isFinderPatternWithSlack(decodeFinderCounters_);
-        if (isFinderPattern(decodeFinderCounters_))
+            return fit == FinderFit::WithSlack;
+        if (fit == FinderFit::Strict)
             return true;
-        finderSlackSeen_ = finderSlackSeen_ || isFinderPatternWithSlack(decodeFinderCounters_);
+        if (fit == FinderFit::WithSlack && !finderSlackSeen_)
+            finderSlackSeen_ = slackWindowParses(runLengthBefore(row, patternStart), FINDER_PATTERNS);
         return false;
     });
 }

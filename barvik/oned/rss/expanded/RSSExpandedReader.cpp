@@ -200,13 +200,19 @@ bool RSSExpandedReader::findNextPair(const Common::BitArray& row, int forcedOffs
     const bool searchingEvenPair = (pairs_.size() % 2 != 0) != startFromEven_;
 
     auto& counters = decodeFinderCounters_;
-    const auto found = findRunWindow(row, rowOffset, false, counters, [&](int, int) {
+    const auto found = findRunWindow(row, rowOffset, false, counters, [&](int patternStart, int patternEnd) {
         // Even pairs carry the finder mirrored.
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());
-        if (finderSlack_ ? isFinderPatternWithSlack(counters) : isFinderPattern(counters))
+        const FinderFit fit = finderFit(decodeFinderCounters_);
+        if (fit == FinderFit::Strict || (finderSlack_ && fit == FinderFit::WithSlack))
             return true;
-        finderSlackSeen_ = finderSlackSeen_ || (!finderSlack_ && isFinderPatternWithSlack(counters));
+        if (!finderSlack_ && !finderSlackSeen_ && fit == FinderFit::WithSlack) {
+            // Element 1 lies before the window (odd pairs) or after it (even pairs, mirrored).
+            const int firstCounter = searchingEvenPair ? row.getNextUnset(patternEnd) - patternEnd
+                                                       : runLengthBefore(row, patternStart);
+            finderSlackSeen_ = slackWindowParses(firstCounter, FINDER_PATTERNS);
+        }
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());
         return false;
