@@ -3,8 +3,8 @@
 // around finders, the first character a checksum over the others. A row whose pairs fail the
 // checksum is stored; the stored rows are then searched for a sequence of rows that together make
 // a valid symbol: each row where a pair of its first pair's parity belongs, and every pair read
-// alike on two rows (an assembly waiting only for that is kept until it comes). The data bits become a GS1 element string, whose fields are also given as an
-// RSS_EXPANDED_EXTRA_METADATA record.
+// alike on two rows (an assembly waiting only for that is kept until it comes). The data bits
+// become a GS1 element string, whose fields are also given as an RSS_EXPANDED_EXTRA_METADATA record.
 
 #include "barvik/oned/RunWindow.h"
 #include "barvik/oned/rss/AbstractRSSReader.h"
