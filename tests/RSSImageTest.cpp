@@ -49,5 +49,7 @@ TEST(RSSImageTest, RSSExpanded)
                                    {"cluttered", 2, 2},
                                    {"perspective", 1, 1},
                                    {"slack", 2, 2},
+                                   // Turned too far for one row to cross every pair: overlapping rows joined.
+                                   {"long", 1, 2},
                                });
 }

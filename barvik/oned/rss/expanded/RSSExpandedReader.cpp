@@ -163,8 +163,52 @@ bool RSSExpandedReader::decodeRow2pairs(int rowNumber, const Common::BitArray& r
         return true;
 
     const bool hadRows = !rows_.empty();
+    const std::vector<ExpandedPair> rowPairs = pairs_;
+    const bool rowStartsWithEvenPair = startFromEven_;
     storeRow(rowNumber);
-    return hadRows && checkRows();
+    return hadRows && (checkRows() || joinOverlappingRows(rowPairs, rowStartsWithEvenPair));
+}
+
+bool RSSExpandedReader::joinOverlappingRows(const std::vector<ExpandedPair>& rowPairs, bool startsWithEvenPair)
+{
+    // A long symbol turned a little is crossed whole by no row: one row reads its start, another
+    // its end, and their pairs overlap. Rows that share at least one pair where both put it (the
+    // same characters and finder, at positions of the same parity) are joined, once at each end.
+    std::vector<ExpandedPair> joined = rowPairs;
+    bool joinedStartsWithEvenPair = startsWithEvenPair;
+    bool extended = false;
+    for (const bool atStart : {true, false}) {
+        for (const auto& stored : rows_) {
+            const auto& other = stored.Pairs;
+            // The longest overlap of `other` before (atStart) or after the joined pairs.
+            const auto& first = atStart ? other : joined;
+            const auto& second = atStart ? joined : other;
+            const size_t maxOverlap = std::min(first.size(), second.size()) - (first.size() == second.size() ? 1 : 0);
+            for (size_t overlap = maxOverlap; overlap >= 1; --overlap) {
+                const size_t offset = first.size() - overlap; // where `second` begins within `first`
+                const bool firstStartsEven = atStart ? stored.StartsWithEvenPair : joinedStartsWithEvenPair;
+                const bool secondStartsEven = atStart ? joinedStartsWithEvenPair : stored.StartsWithEvenPair;
+                if (secondStartsEven != (firstStartsEven != (offset % 2 == 1)))
+                    continue;
+                if (!std::equal(second.begin(), second.begin() + static_cast<long>(overlap),
+                                first.begin() + static_cast<long>(offset)))
+                    continue;
+                std::vector<ExpandedPair> merged(first.begin(), first.end());
+                merged.insert(merged.end(), second.begin() + static_cast<long>(overlap), second.end());
+                if (merged.size() > static_cast<size_t>(MAX_PAIRS) || merged.size() <= joined.size())
+                    break;
+                joined = std::move(merged);
+                joinedStartsWithEvenPair = firstStartsEven;
+                extended = true;
+                break;
+            }
+        }
+    }
+    if (!extended || joinedStartsWithEvenPair || !isCompleteSequence(joined) || !checkChecksum(joined) ||
+        !allPairsConfirmed(joined))
+        return false;
+    pairs_ = std::move(joined);
+    return true;
 }
 
 std::optional<ExpandedPair> RSSExpandedReader::retrieveNextPair(const Common::BitArray& row, int rowNumber)

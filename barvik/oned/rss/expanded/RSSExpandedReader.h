@@ -66,6 +66,9 @@ private:
     /// >= 0, only sequences containing that row are accepted.
     bool searchRows(std::span<const size_t> order, size_t start, int requiredPosition, bool haveRequired);
 
+    /// After the search over stored rows found nothing: `rowPairs`, the pairs of the row just read,
+    /// joined with stored rows that overlap them into a whole symbol, left in pairs_.
+    bool joinOverlappingRows(const std::vector<ExpandedPair>& rowPairs, bool startsWithEvenPair);
     /// Pairs read on rows of the current image, identified by their characters and finder value.
     static uint64_t sightingKey(const ExpandedPair& pair);
     /// Notes the pairs of pairs_ as read on row `rowNumber`.
