@@ -2,6 +2,7 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/oned/DiagonalLuminanceSource.h"
 #include "barvik/oned/EdgeRowBinarizer.h"
 #include "barvik/oned/UPCEANReader.h"
 
@@ -267,6 +268,7 @@ std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints*
             unrotate(*result, rotatedImage->Height());
             return result;
         }
+        return decodeDiagonally(image, settings);
     }
     return std::nullopt;
 }
@@ -304,6 +306,36 @@ std::optional<Result> OneDReader::decodeFromEdges(BinaryBitmap& image, const Dec
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
         return binarizer.binarize(source->getRow(y, greys), row);
     }, settings);
+}
+
+std::optional<Result> OneDReader::decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    // Rows and columns cross a symbol turned more than about 30 degrees too far along its bars to
+    // read it; lines at 45 degrees cross every such symbol within 22.5 degrees of square.
+    const auto& source = image.binarizer().LuminanceSource();
+    if (!source)
+        return std::nullopt;
+    const int64_t side = int64_t{source->Width()} + source->Height();
+    if (side * side / 2 > Common::LuminanceSource::MAX_PIXELS)
+        return std::nullopt;
+    for (const bool downRight : {true, false}) {
+        const auto diagonal = std::make_shared<DiagonalLuminanceSource>(source, downRight);
+        BinaryBitmap bitmap(image.binarizer().createBinarizer(diagonal));
+        const int height = diagonal->Height();
+        // Lines across the image's corners are short: leave them to the rows and columns.
+        const RowPlan plan{diagonal->Width(), height, std::max(1, height >> DIAGONAL_STEP_SHIFT), height, 0, true};
+        auto result = scanRows(*this, plan, [&](int y, Common::BitArray& row) { return bitmap.getBlackRow(y, row); },
+                               settings);
+        if (!result)
+            continue;
+        const auto orientation = result->metadataValue<int>(ResultMetadataType::ORIENTATION);
+        result->putMetadata(ResultMetadataType::ORIENTATION, (orientation.value_or(0) + diagonal->RowAngle()) % 360);
+        for (auto& point : result->resultPoints())
+            if (point)
+                point = diagonal->toOrigin(*point);
+        return result;
+    }
+    return std::nullopt;
 }
 
 std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings)

@@ -2,7 +2,7 @@
 // Base of every one-dimensional reader: picks rows of the image, binarizes each, and hands it
 // (forwards and mirrored) to the symbology's decodeRow; when trying harder, retries on the image
 // turned a quarter, then on rows of the locally thresholded black matrix, then on rows cut at
-// the edges of the grey signal. An EAN/UPC reading
+// the edges of the grey signal, then on lines at 45 degrees. An EAN/UPC reading
 // must be confirmed by a nearby row (EAN-13 and UPC-A: or by a wide left quiet zone). Also the
 // run-length measurement and fixed-point pattern matching that every symbology shares.
 
@@ -61,6 +61,8 @@ private:
     static constexpr int FALLBACK_STEP_SHIFT = 5;
     /// The edge pass scans a row every 2^-EDGE_STEP_SHIFT of the height.
     static constexpr int EDGE_STEP_SHIFT = 6;
+    /// The diagonal pass scans a line every 2^-DIAGONAL_STEP_SHIFT of the diagonal extent.
+    static constexpr int DIAGONAL_STEP_SHIFT = 7;
     /// Rows of the quick (not trying harder) scan around the middle.
     static constexpr int QUICK_SCAN_LINES = 15;
 
@@ -74,6 +76,9 @@ private:
     /// Trying harder, after every thresholded pass found nothing: rows cut at the edges of the
     /// grey signal (EdgeRowBinarizer).
     std::optional<Result> decodeFromEdges(BinaryBitmap& image, const DecodeSettings& settings);
+    /// Trying harder with rotation, last of all: lines at 45 degrees either way, for symbols
+    /// turned too far for rows and columns.
+    std::optional<Result> decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings);
 };
 
 } // namespace Barvik::OneD
