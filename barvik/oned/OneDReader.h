@@ -9,6 +9,7 @@
 #include "barvik/common/BitArray.h"
 #include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Reader.h"
+#include "barvik/oned/RowRuns.h"
 
 #include <span>
 
@@ -32,6 +33,13 @@ public:
     }
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row,
                                             const DecodeSettings& settings) = 0;
+    /// The same, with the row's runs already measured (`runs` describes `row`); readers whose start
+    /// search walks runs override this, the others read the bits.
+    virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& /*runs*/,
+                                            const DecodeSettings& settings)
+    {
+        return decodeRow(rowNumber, row, settings);
+    }
     /// An EAN/UPC add-on starting at or after `rowOffset` of `row`, for a symbol read on another
     /// row; nullopt for readers without add-ons.
     virtual std::optional<Result> decodeExtension(int /*rowNumber*/, const Common::BitArray& /*row*/, int /*rowOffset*/)
