@@ -49,7 +49,7 @@ constexpr KindMinimum MINIMA[] = {
     {"lowcontrast", 24, 7, 24},
     {"addon", 20, 20, 20},
     {"damaged", 28, 28, 28},
-    {"turned", 13, 0, 6},
+    {"turned", 12, 2, 10},
 };
 
 } // namespace
@@ -57,7 +57,7 @@ constexpr KindMinimum MINIMA[] = {
 TEST(OneDQualityImageTest, ReadsHardCasesWithoutWrongTexts)
 {
     const auto expected = readExpected();
-    ASSERT_EQ(expected.size(), 85u);
+    ASSERT_EQ(expected.size(), 84u);
     for (const bool tryHarder : {false, true}) {
         SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
         std::map<std::string, int> passed;

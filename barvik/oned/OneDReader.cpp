@@ -142,11 +142,16 @@ int quietZoneAfter(const Common::BitArray& row, int x, int minGap)
 // An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
 // that read the main symbol may pass above them. When it found none, rows further along the bars
 // (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
+// Rows cut at grey edges (`edgeRows`) start with the symbol's own row and yield 5-digit add-ons
+// only: edges cut thin, faint bars a little off, and the 2-digit add-on's one check, a parity
+// modulo 4, lets a misread digit through where the 5-digit add-on's weighted check does not.
 template <typename GetRow>
 std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
                                        bool reversed, const Result& result, Common::BitArray& scratch,
-                                       const DecodeSettings& settings, int firstStep = 1)
+                                       const DecodeSettings& settings, bool edgeRows = false)
 {
+    constexpr size_t CHECKED_ADD_ON_LENGTH = 5;
+    const int firstStep = edgeRows ? 0 : 1;
     constexpr int STEPS = 12;
     const auto& points = result.resultPoints();
     if (points.size() < 2 || !points[0] || !points[1])
@@ -172,7 +177,8 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
             if (!extension || !extension->Text() || extension->resultPoints().empty() ||
                 !extension->resultPoints()[0])
                 continue;
-            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
+            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()) ||
+                (edgeRows && extension->Text()->size() != CHECKED_ADD_ON_LENGTH))
                 continue;
             if (settings.allowedEanExtensions) {
                 const auto& allowed = *settings.allowedEanExtensions;
@@ -237,15 +243,15 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                 auto addOn =
                     addOnOnOtherRows(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, settings);
                 if (!addOn && plan.greys) {
-                    // Low contrast or small modules: the threshold that held for the symbol's
-                    // wide bars may lose the add-on's; its edges are still there.
+                    // Low contrast: the threshold that held for the symbol's bars may lose the
+                    // add-on's; its edges are still there.
                     EdgeRowBinarizer binarizer;
                     std::vector<uint8_t> greys;
                     auto edgeRow = [&](int y, Common::BitArray& edges) {
                         return binarizer.binarize(plan.greys->getRow(y, greys), edges);
                     };
                     addOn = addOnOnOtherRows(reader, plan, edgeRow, rowNumber, reversed, *result, confirmationRow,
-                                             settings, 0);
+                                             settings, true);
                 }
                 if (addOn)
                     UPCEANReader::attachExtension(*result, *addOn);

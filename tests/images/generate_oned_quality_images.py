@@ -131,7 +131,7 @@ def turned_set(rows, rng):
         rows.append((save(noisy(image, rng, 6.0), "turned_%s" % name, 85), fmt, text, addon, "turned"))
     # Dull add-ons on a lit background: the symbol's bars pass the row threshold, the add-on's
     # thinner and fainter ones do not.
-    for name, symbology, data, fmt, text, addon in ADDONS[:3]:
+    for name, symbology, data, fmt, text, addon in ADDONS[:2]:
         label = shaded(framed(zint(symbology, data, 1.5), 12), 95, 150, 1.0, 0.8)
         image = Image.new("L", (label.width + 80, label.height + 120), 200)
         image = shaded(image, 0, 255, 0.75, 1.0)
