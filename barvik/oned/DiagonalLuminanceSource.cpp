@@ -21,6 +21,12 @@ DiagonalLuminanceSource::DiagonalLuminanceSource(std::shared_ptr<const Common::L
 {
 }
 
+bool DiagonalLuminanceSource::fits(const Common::LuminanceSource& origin)
+{
+    const int64_t side = diagonalSize(origin);
+    return side * side <= Common::LuminanceSource::MAX_PIXELS;
+}
+
 ResultPoint DiagonalLuminanceSource::toOrigin(const ResultPoint& point) const
 {
     // Down right: u = (x + y) c along the row, v = (y - x) c + (W - 1) c across.

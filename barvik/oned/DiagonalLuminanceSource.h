@@ -16,6 +16,8 @@ class DiagonalLuminanceSource : public Common::LuminanceSource {
 public:
     /// Rows running down to the right (`downRight`) or up to the right across `origin`.
     DiagonalLuminanceSource(std::shared_ptr<const Common::LuminanceSource> origin, bool downRight);
+    /// Whether the diagonal image of `origin` stays within LuminanceSource::MAX_PIXELS.
+    static bool fits(const Common::LuminanceSource& origin);
 
     std::span<const uint8_t> getRow(int y, std::vector<uint8_t>& row) const override;
     /// Builds every row on first use.

@@ -360,8 +360,7 @@ std::optional<Result> OneDReader::decodeDiagonally(BinaryBitmap& image, const De
     const auto& source = image.binarizer().LuminanceSource();
     if (!source)
         return std::nullopt;
-    const int64_t side = int64_t{source->Width()} + source->Height();
-    if (side * side / 2 > Common::LuminanceSource::MAX_PIXELS)
+    if (!DiagonalLuminanceSource::fits(*source))
         return std::nullopt;
     for (const bool downRight : {true, false}) {
         const auto diagonal = std::make_shared<DiagonalLuminanceSource>(source, downRight);
