@@ -97,7 +97,7 @@ TEST(RowRunsTest, WindowsOverRunsMatchWindowsOverBits)
 }
 
 // A grey level linear in x and y is interpolated exactly: each diagonal sample must hold the grey
-// of the point it maps back to, and points outside repeat the line's end.
+// of the point it maps back to, and the lines cover the image.
 TEST(RowRunsTest, DiagonalRowsSampleTheLinesTheyMapTo)
 {
     constexpr int width = 40;
@@ -107,9 +107,12 @@ TEST(RowRunsTest, DiagonalRowsSampleTheLinesTheyMapTo)
         for (int x = 0; x < width; ++x)
             greys.push_back(static_cast<uint8_t>(x + 2 * y + 10));
     const auto source = Common::RGBLuminanceSource::fromLuminances(std::span<const uint8_t>(greys), width, height);
-    for (const bool downRight : {true, false}) {
-        const DiagonalLuminanceSource diagonal(source, downRight);
-        EXPECT_EQ(diagonal.Width(), static_cast<int>(std::ceil((width + height - 2) * std::sqrt(0.5))) + 1);
+    for (const float degrees : {45.0f, -45.0f, 22.5f, -67.5f}) {
+        SCOPED_TRACE(degrees);
+        const DiagonalLuminanceSource diagonal(source, degrees);
+        if (std::abs(degrees) == 45.0f) {
+            EXPECT_EQ(diagonal.Width(), static_cast<int>(std::ceil((width + height - 2) * std::sqrt(0.5))) + 1);
+        }
         std::vector<uint8_t> buffer;
         int inside = 0;
         for (int y = 0; y < diagonal.Height(); y += 7) {
@@ -122,11 +125,11 @@ TEST(RowRunsTest, DiagonalRowsSampleTheLinesTheyMapTo)
                 ++inside;
                 EXPECT_NEAR(row[static_cast<size_t>(x)], point.X() + 2.0f * point.Y() + 10.0f, 1.0f);
             }
-            // The steps along a row are one pixel long, at 45 degrees.
+            // The steps along a row are one pixel long, at the angle asked for.
             const auto a = diagonal.toOrigin(ResultPoint(0.0f, static_cast<float>(y)));
             const auto b = diagonal.toOrigin(ResultPoint(1.0f, static_cast<float>(y)));
             EXPECT_NEAR(std::hypot(b.X() - a.X(), b.Y() - a.Y()), 1.0f, 1e-4f);
-            EXPECT_NEAR(std::abs(b.X() - a.X()), std::abs(b.Y() - a.Y()), 1e-4f);
+            EXPECT_NEAR(std::atan2(b.Y() - a.Y(), b.X() - a.X()) * 180.0f / 3.14159265f, degrees, 1e-3f);
         }
         EXPECT_GT(inside, width * height / 10);
         // The whole matrix holds the same rows.

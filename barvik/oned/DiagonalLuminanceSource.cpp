@@ -2,44 +2,60 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace Barvik::OneD {
-namespace {
 
-constexpr float HALF_SQRT2 = 0.70710678f;
-
-// Both sides of the diagonal image: the image's diagonal extent, in pixels along a diagonal.
-int diagonalSize(const Common::LuminanceSource& origin)
+DiagonalLuminanceSource::Frame DiagonalLuminanceSource::frameOf(const Common::LuminanceSource& origin, float degrees)
 {
-    return static_cast<int>(std::ceil(static_cast<float>(origin.Width() - 1 + origin.Height() - 1) * HALF_SQRT2)) + 1;
+    constexpr float PI = 3.14159265f;
+    Frame frame{std::cos(degrees * PI / 180.0f), std::sin(degrees * PI / 180.0f), 0.0f, 0.0f, 1, 1};
+    const float right = static_cast<float>(origin.Width() - 1);
+    const float bottom = static_cast<float>(origin.Height() - 1);
+    float maxAlong = 0.0f;
+    float maxAcross = 0.0f;
+    for (const auto& [x, y] : {std::pair{0.0f, 0.0f}, {right, 0.0f}, {0.0f, bottom}, {right, bottom}}) {
+        const float along = x * frame.cos + y * frame.sin;
+        const float across = y * frame.cos - x * frame.sin;
+        frame.minAlong = std::min(frame.minAlong, along);
+        frame.minAcross = std::min(frame.minAcross, across);
+        maxAlong = std::max(maxAlong, along);
+        maxAcross = std::max(maxAcross, across);
+    }
+    // A hair below whole numbers keeps a rounding error from adding a line.
+    frame.width = static_cast<int>(std::ceil(maxAlong - frame.minAlong - 1e-3f)) + 1;
+    frame.height = static_cast<int>(std::ceil(maxAcross - frame.minAcross - 1e-3f)) + 1;
+    return frame;
 }
 
-} // namespace
+bool DiagonalLuminanceSource::fits(const Common::LuminanceSource& origin, float degrees)
+{
+    const Frame frame = frameOf(origin, degrees);
+    return int64_t{frame.width} * frame.height <= Common::LuminanceSource::MAX_PIXELS;
+}
 
-DiagonalLuminanceSource::DiagonalLuminanceSource(std::shared_ptr<const Common::LuminanceSource> origin, bool downRight)
-    : LuminanceSource(diagonalSize(*origin), diagonalSize(*origin)), origin_(std::move(origin)), downRight_(downRight)
+DiagonalLuminanceSource::DiagonalLuminanceSource(std::shared_ptr<const Common::LuminanceSource> origin, float degrees)
+    : DiagonalLuminanceSource(origin, degrees, frameOf(*origin, degrees))
 {
 }
 
-bool DiagonalLuminanceSource::fits(const Common::LuminanceSource& origin)
+DiagonalLuminanceSource::DiagonalLuminanceSource(std::shared_ptr<const Common::LuminanceSource> origin, float degrees,
+                                                 const Frame& frame)
+    : LuminanceSource(frame.width, frame.height), origin_(std::move(origin)), degrees_(degrees), frame_(frame)
 {
-    const int64_t side = diagonalSize(origin);
-    return side * side <= Common::LuminanceSource::MAX_PIXELS;
+}
+
+int DiagonalLuminanceSource::RowAngle() const
+{
+    return (360 - static_cast<int>(std::lround(degrees_)) % 360) % 360;
 }
 
 ResultPoint DiagonalLuminanceSource::toOrigin(const ResultPoint& point) const
 {
-    // Down right: u = (x + y) c along the row, v = (y - x) c + (W - 1) c across.
-    // Up right:   u = (x - y) c + (H - 1) c along the row, v = (x + y) c across.
-    const float c = HALF_SQRT2;
-    if (downRight_) {
-        const float u = point.X();
-        const float v = point.Y() - static_cast<float>(origin_->Width() - 1) * c;
-        return ResultPoint((u - v) * c, (u + v) * c);
-    }
-    const float u = point.X() - static_cast<float>(origin_->Height() - 1) * c;
-    const float v = point.Y();
-    return ResultPoint((u + v) * c, (v - u) * c);
+    const float along = point.X() + frame_.minAlong;
+    const float across = point.Y() + frame_.minAcross;
+    return ResultPoint(along * frame_.cos - across * frame_.sin, along * frame_.sin + across * frame_.cos);
 }
 
 void DiagonalLuminanceSource::fillRow(int y, uint8_t* out) const
@@ -48,15 +64,13 @@ void DiagonalLuminanceSource::fillRow(int y, uint8_t* out) const
     const int originWidth = origin_->Width();
     const int originHeight = origin_->Height();
     const auto greys = origin_->Matrix();
-    const float c = HALF_SQRT2;
     const ResultPoint first = toOrigin(ResultPoint(0.0f, static_cast<float>(y)));
-    const float stepY = downRight_ ? c : -c;
 
     int firstInside = -1;
     int lastInside = -1;
     for (int i = 0; i < width; ++i) {
-        const float x = first.X() + static_cast<float>(i) * c;
-        const float yy = first.Y() + static_cast<float>(i) * stepY;
+        const float x = first.X() + static_cast<float>(i) * frame_.cos;
+        const float yy = first.Y() + static_cast<float>(i) * frame_.sin;
         // The small tolerance keeps samples on the border that rounding puts a hair outside.
         if (x < -1e-3f || yy < -1e-3f || x > static_cast<float>(originWidth - 1) + 1e-3f ||
             yy > static_cast<float>(originHeight - 1) + 1e-3f)

@@ -355,15 +355,17 @@ std::optional<Result> OneDReader::decodeFromEdges(BinaryBitmap& image, const Dec
 
 std::optional<Result> OneDReader::decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings)
 {
-    // Rows and columns cross a symbol turned more than about 30 degrees too far along its bars to
-    // read it; lines at 45 degrees cross every such symbol within 22.5 degrees of square.
+    // Rows and columns cross a symbol turned more than about 20 degrees too far along its bars to
+    // read it. Lines at 45 degrees either way are tried first, then the angles between those and
+    // the rows and columns: every symbol is then within about 11 degrees of square to one of them.
+    static constexpr std::array<float, 6> ANGLES{45.0f, -45.0f, 22.5f, -22.5f, 67.5f, -67.5f};
     const auto& source = image.binarizer().LuminanceSource();
     if (!source)
         return std::nullopt;
-    if (!DiagonalLuminanceSource::fits(*source))
-        return std::nullopt;
-    for (const bool downRight : {true, false}) {
-        const auto diagonal = std::make_shared<DiagonalLuminanceSource>(source, downRight);
+    for (const float angle : ANGLES) {
+        if (!DiagonalLuminanceSource::fits(*source, angle))
+            continue;
+        const auto diagonal = std::make_shared<DiagonalLuminanceSource>(source, angle);
         BinaryBitmap bitmap(image.binarizer().createBinarizer(diagonal));
         const int height = diagonal->Height();
         const RowPlan plan{diagonal->Width(),

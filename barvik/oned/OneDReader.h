@@ -2,7 +2,7 @@
 // Base of every one-dimensional reader: picks rows of the image, binarizes each, and hands it
 // (forwards and mirrored) to the symbology's decodeRow; when trying harder, retries on the image
 // turned a quarter, then on rows of the locally thresholded black matrix, then on rows cut at
-// the edges of the grey signal, then on lines at 45 degrees. An EAN/UPC reading
+// the edges of the grey signal, then on lines at angles between rows and columns. An EAN/UPC reading
 // must be confirmed by a nearby row (EAN-13 and UPC-A: or by a wide left quiet zone). Also the
 // run-length measurement and fixed-point pattern matching that every symbology shares.
 
@@ -84,8 +84,8 @@ private:
     /// Trying harder, after every thresholded pass found nothing: rows cut at the edges of the
     /// grey signal (EdgeRowBinarizer).
     std::optional<Result> decodeFromEdges(BinaryBitmap& image, const DecodeSettings& settings);
-    /// Trying harder with rotation, last of all: lines at 45 degrees either way, for symbols
-    /// turned too far for rows and columns.
+    /// Trying harder with rotation, last of all: lines at 45 degrees either way, then at 22.5 and
+    /// 67.5, for symbols turned too far for rows and columns.
     std::optional<Result> decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings);
 };
 
