@@ -32,6 +32,106 @@ void trim(Coefficients& p)
         p.pop_back();
 }
 
+// The arithmetic kernels below are the decoder's whole cost in large blocks. They take raw table
+// pointers, and fuzzing builds leave out their coverage tracing: their compares steer nothing
+// (the decisions are taken outside them), yet tracing each one made a fuzzer spend most of its
+// time here. Address and undefined-behaviour checks stay.
+#if defined(__clang__) && defined(BARVIK_FUZZING)
+#define BARVIK_ARITHMETIC_KERNEL __attribute__((no_sanitize("coverage")))
+#else
+#define BARVIK_ARITHMETIC_KERNEL
+#endif
+
+// One Horner step of every syndrome per received symbol: syndrome i = syndrome i * alpha^(pointLog i) + symbol.
+BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(std::span<int> syndromes, std::span<const int> pointLogs,
+                                                  std::span<const int> received, const int* expTable,
+                                                  const int* logTable)
+{
+    int* syndrome = syndromes.data();
+    const int* pointLog = pointLogs.data();
+    const size_t count = syndromes.size();
+    for (const int symbol : received) {
+        for (size_t i = 0; i < count; ++i) {
+            const int value = syndrome[i];
+            syndrome[i] = (value == 0 ? 0 : expTable[logTable[value] + pointLog[i]]) ^ symbol;
+        }
+    }
+}
+
+// target[j] ^= alpha^scaleLog * divisor[j], the divisor given by its logarithms (-1 for 0).
+BARVIK_ARITHMETIC_KERNEL void subtractScaled(int* target, std::span<const int> divisorLogs, int scaleLog,
+                                             const int* expTable)
+{
+    const int* divisorLog = divisorLogs.data();
+    for (size_t j = 0; j < divisorLogs.size(); ++j) {
+        if (divisorLog[j] >= 0)
+            target[j] ^= expTable[divisorLog[j] + scaleLog];
+    }
+}
+
+// logs[j] = log(values[j]), -1 for 0.
+BARVIK_ARITHMETIC_KERNEL void takeLogs(std::span<const int> values, std::span<int> logs, const int* logTable)
+{
+    for (size_t j = 0; j < values.size(); ++j)
+        logs[j] = values[j] == 0 ? -1 : logTable[values[j]];
+}
+
+// target[j] ^= alpha^scaleLog * source[j].
+BARVIK_ARITHMETIC_KERNEL void addScaled(int* target, std::span<const int> source, int scaleLog, const int* expTable,
+                                        const int* logTable)
+{
+    for (size_t j = 0; j < source.size(); ++j) {
+        if (source[j] != 0)
+            target[j] ^= expTable[logTable[source[j]] + scaleLog];
+    }
+}
+
+// The polynomial's value at alpha^pointLog (0 <= pointLog < order), by Horner's rule.
+BARVIK_ARITHMETIC_KERNEL int evaluateAtLog(std::span<const int> coefficients, int pointLog, const int* expTable,
+                                           const int* logTable)
+{
+    int value = 0;
+    for (size_t p = coefficients.size(); p-- > 0;)
+        value = (value == 0 ? 0 : expTable[logTable[value] + pointLog]) ^ coefficients[p];
+    return value;
+}
+
+// The logarithm of prod_{j != i} (1 + X_j / X_i), the locations X given by their logarithms;
+// -1 when a factor is 0 (two equal locations).
+BARVIK_ARITHMETIC_KERNEL int forneyDenominatorLog(std::span<const int> locationLogs, size_t i, int order,
+                                                  const int* expTable, const int* logTable)
+{
+    const int xiInverseLog = (order - locationLogs[i]) % order;
+    int denominatorLog = 0;
+    for (size_t j = 0; j < locationLogs.size(); ++j) {
+        if (j == i)
+            continue;
+        // 1 + y in GF(2^m) flips the lowest bit of y.
+        const int term = expTable[locationLogs[j] + xiInverseLog] ^ 1;
+        if (term == 0)
+            return -1;
+        denominatorLog += logTable[term];
+        if (denominatorLog >= order)
+            denominatorLog -= order;
+    }
+    return denominatorLog;
+}
+
+// The sum of alpha^termLog j, each termLog j then stepped down by termStep j (modulo order).
+BARVIK_ARITHMETIC_KERNEL int sumAndStepTerms(std::span<int> termLogs, std::span<const int> termSteps, int order,
+                                             const int* expTable)
+{
+    int* termLog = termLogs.data();
+    const int* termStep = termSteps.data();
+    int sum = 0;
+    for (size_t j = 0; j < termLogs.size(); ++j) {
+        sum ^= expTable[termLog[j]];
+        const int next = termLog[j] - termStep[j];
+        termLog[j] = next < 0 ? next + order : next;
+    }
+    return sum;
+}
+
 } // namespace
 
 bool ReedSolomonDecoder::decode(std::span<int> received, int twoS) const
@@ -54,10 +154,7 @@ bool ReedSolomonDecoder::decode(std::span<int> received, int twoS) const
     std::vector<int> pointLogs(static_cast<size_t>(twoS));
     for (int i = 0; i < twoS; ++i)
         pointLogs[static_cast<size_t>(i)] = (i + field.GeneratorBase()) % (field.Size() - 1);
-    for (const int symbol : received) {
-        for (size_t i = 0; i < pointLogs.size(); ++i)
-            syndromes[i] = field.multiplyByLog(syndromes[i], pointLogs[i]) ^ symbol;
-    }
+    accumulateSyndromes(syndromes, pointLogs, received, field.expTable_.data(), field.logTable_.data());
     trim(syndromes);
     if (isZero(syndromes))
         return true; // nothing to correct
@@ -117,8 +214,7 @@ std::optional<ReedSolomonDecoder::SigmaOmega> ReedSolomonDecoder::runEuclideanAl
         // r = r mod rLast by long division, collecting the quotient.
         const int divisorDegree = degree(rLast);
         divisorLogs.resize(rLast.size());
-        for (size_t j = 0; j < rLast.size(); ++j)
-            divisorLogs[j] = rLast[j] == 0 ? -1 : field.logUnchecked(rLast[j]);
+        takeLogs(rLast, divisorLogs, field.logTable_.data());
         const int leadInverseLog = order - divisorLogs.back();
         quotient.assign(static_cast<size_t>(std::max(degree(r) - divisorDegree, 0)) + 1, 0);
         while (degree(r) >= divisorDegree && !isZero(r)) {
@@ -127,10 +223,7 @@ std::optional<ReedSolomonDecoder::SigmaOmega> ReedSolomonDecoder::runEuclideanAl
             if (scaleLog >= order)
                 scaleLog -= order;
             quotient[shift] ^= field.expUnchecked(scaleLog);
-            for (size_t j = 0; j < divisorLogs.size(); ++j) {
-                if (divisorLogs[j] >= 0)
-                    r[j + shift] ^= field.expUnchecked(divisorLogs[j] + scaleLog);
-            }
+            subtractScaled(r.data() + shift, divisorLogs, scaleLog, field.expTable_.data());
             trim(r);
         }
         trim(quotient);
@@ -138,11 +231,9 @@ std::optional<ReedSolomonDecoder::SigmaOmega> ReedSolomonDecoder::runEuclideanAl
         // t = quotient * tLast + (the t before tLast, held in t).
         product.assign(quotient.size() + tLast.size() - 1, 0);
         for (size_t i = 0; i < quotient.size(); ++i) {
-            if (quotient[i] == 0)
-                continue;
-            const int quotientLog = field.logUnchecked(quotient[i]);
-            for (size_t j = 0; j < tLast.size(); ++j)
-                product[i + j] ^= field.multiplyByLog(tLast[j], quotientLog);
+            if (quotient[i] != 0)
+                addScaled(product.data() + i, tLast, field.logUnchecked(quotient[i]), field.expTable_.data(),
+                          field.logTable_.data());
         }
         if (product.size() < t.size())
             product.resize(t.size(), 0);
@@ -191,13 +282,7 @@ std::optional<std::vector<int>> ReedSolomonDecoder::findErrorLocations(const Coe
     result.reserve(static_cast<size_t>(numErrors));
     const int positions = static_cast<int>(std::min(blockSize, static_cast<size_t>(order)));
     for (int k = 0; k < positions && static_cast<int>(result.size()) < numErrors; ++k) {
-        int value = errorLocator[0];
-        for (size_t j = 0; j < termLogs.size(); ++j) {
-            value ^= field.expUnchecked(termLogs[j]);
-            termLogs[j] -= termSteps[j];
-            if (termLogs[j] < 0)
-                termLogs[j] += order;
-        }
+        const int value = errorLocator[0] ^ sumAndStepTerms(termLogs, termSteps, order, field.expTable_.data());
         if (value == 0)
             result.push_back(k);
     }
@@ -217,22 +302,12 @@ std::optional<std::vector<int>> ReedSolomonDecoder::findErrorMagnitudes(const Co
     std::vector<int> result(s);
     for (size_t i = 0; i < s; ++i) {
         const int xiInverseLog = (order - errorLocationLogs[i]) % order;
-        int denominatorLog = 0;
-        for (size_t j = 0; j < s; ++j) {
-            if (i == j)
-                continue;
-            // 1 + y in GF(2^m) flips the lowest bit of y.
-            const int term = field.expUnchecked(errorLocationLogs[j] + xiInverseLog) ^ 1;
-            // Distinct roots keep the denominator non-zero; guard anyway rather than throw.
-            if (term == 0)
-                return std::nullopt;
-            denominatorLog += field.logUnchecked(term);
-            if (denominatorLog >= order)
-                denominatorLog -= order;
-        }
-        int numerator = errorEvaluator.back(); // omega(1/X_i) by Horner's rule
-        for (size_t p = errorEvaluator.size() - 1; p-- > 0;)
-            numerator = field.multiplyByLog(numerator, xiInverseLog) ^ errorEvaluator[p];
+        const int denominatorLog =
+            forneyDenominatorLog(errorLocationLogs, i, order, field.expTable_.data(), field.logTable_.data());
+        // Distinct roots keep the denominator non-zero; guard anyway rather than throw.
+        if (denominatorLog < 0)
+            return std::nullopt;
+        const int numerator = evaluateAtLog(errorEvaluator, xiInverseLog, field.expTable_.data(), field.logTable_.data());
         if (numerator == 0)
             continue; // result[i] stays 0
         int magnitudeLog = field.logUnchecked(numerator) + order - denominatorLog;
