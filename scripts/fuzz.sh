@@ -59,7 +59,8 @@ max_len() {
     pdf417_bitstream | pdf417_ec) echo 2100 ;; # 928 codewords, two bytes each
     maxicode_decoder) echo 200 ;;
     datamatrix_detector | aztec_detector) echo 16400 ;; # 256 x 512 packed pixels
-    decode | qrcode | pdf417 | maxicode) echo 131100 ;;  # 256 x 512 grey pixels
+    decode | qrcode | pdf417 | maxicode | aztec_image | datamatrix_image) echo 131100 ;; # 256 x 512 grey pixels
+    image_file) echo 65536 ;;         # PNG, JPEG or PNM files of up to 2^18 pixels
     *) echo 4096 ;;
   esac
 }
