@@ -7,7 +7,11 @@
 # Grown corpora live outside the repository, in $BARVIK_FUZZ_CACHE (default
 # ~/.cache/barvik-fuzz/<target>), and start from the seeds in fuzz/seeds/<target>. A crash is
 # minimised and saved to fuzz/regressions/<target>/, where the replay tests pick it up. Prints
-# executions, executions per second, coverage (cov) and features (ft) per target.
+# executions, executions per second, coverage (cov) and features (ft) per target, and appends
+# each run to $BARVIK_FUZZ_CACHE/log.tsv, which adds up the CPU time every target has had.
+# Runs take long: the whole script is one block, read before it starts, so editing or checking
+# out another version of this file meanwhile cannot change a run under way.
+{
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -139,3 +143,5 @@ echo "CPU time fuzzed in this run: $((total / 60)) min; all runs so far, per tar
 awk -F'\t' 'NR > 1 { cpu[$2] += $4; all += $4 } END { for (t in cpu) printf "  %-22s %6.1f min\n", t, cpu[t] / 60
                                                       printf "  %-22s %6.1f min\n", "total", all / 60 }' \
   "$CACHE/log.tsv" | sort
+exit
+}
