@@ -1,7 +1,7 @@
 // The one-dimensional readers over arbitrary rows and small images. Rows are built from run
 // lengths (one byte per run) so that the fuzzer reaches guard and character patterns quickly;
-// each row goes to one reader, forwards or mirrored, chosen by the input, under varying hints,
-// which keeps an execution cheap.
+// each row or image goes to one reader chosen by the input (rows forwards or mirrored), under
+// varying hints, which keeps an execution cheap.
 
 #include "barvik/common/BitArray.h"
 #include "barvik/common/HybridBinarizer.h"
@@ -98,20 +98,21 @@ void fuzzRow(const uint8_t* data, size_t size, const DecodeHints& hints)
     (void)readerFor(choice & 0x7F, hints)->decodeRow(mirrored ? 1 : 0, row, &hints);
 }
 
+// Byte 0 picks the reader as for rows, byte 1 the width (1-128); the rest are grey pixels.
 void fuzzImage(const uint8_t* data, size_t size, const DecodeHints& hints)
 {
-    if (size < 2)
+    if (size < 3)
         return;
-    const int width = data[0] % 128 + 1;
-    const size_t pixels = size - 1;
+    const uint8_t choice = data[0];
+    const int width = data[1] % 128 + 1;
+    const size_t pixels = size - 2;
     const int height = static_cast<int>(pixels / static_cast<size_t>(width));
     if (height < 1 || height > 256)
         return;
     auto source = Common::RGBLuminanceSource::fromLuminances(
-        std::span<const uint8_t>(data + 1, static_cast<size_t>(width) * static_cast<size_t>(height)), width, height);
+        std::span<const uint8_t>(data + 2, static_cast<size_t>(width) * static_cast<size_t>(height)), width, height);
     BinaryBitmap image(std::make_unique<Common::HybridBinarizer>(source));
-    OneD::MultiFormatOneDReader reader(&hints);
-    (void)reader.decode(image, &hints);
+    (void)readerFor(choice & 0x7F, hints)->decode(image, &hints);
 }
 
 } // namespace
@@ -120,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 4096)
         return 0;
-    // First byte: bit 7 chooses image or row; the other bits pick hints.
+    // First byte: bit 7 chooses image or row; the other bits pick hints. The second picks the reader.
     const DecodeHints hints = hintsFrom(data[0]);
     if (data[0] & 0x80)
         fuzzImage(data + 1, size - 1, hints);

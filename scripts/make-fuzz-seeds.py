@@ -437,7 +437,7 @@ def oned_seeds(seeds):
         seeds.add('oned', bytes([options, MULTI_FORMAT_ONED | MIRRORED]) + runs[::-1])
         image = zint_image(symbology, data, '--height=8', '--notext')
         image = image.crop((0, 0, min(image.width, 128), image.height))
-        seeds.add('oned', bytes([0x80 | options, image.width - 1]) + image.tobytes())
+        seeds.add('oned', bytes([0x80 | options, reader, image.width - 1]) + image.tobytes())
     for symbology, data in ((29, '0123456789012'), (31, '[01]98898765432106[3202]012345[15]991231'),
                             (81, '[01]98898765432106[3202]012345[15]991231')):
         rows = zint_rows(symbology, data, '--cols=2') if symbology == 81 else zint_rows(symbology, data)
