@@ -1,7 +1,7 @@
 // Reed-Solomon decoding of version-40 QR blocks: 118 data + 30 parity codewords (40-L), and of the
 // largest Aztec block: 32 full layers, 1664 words of 12 bits, 384 of them parity. Clean, with one
 // error, with the most errors the block can correct, and (Aztec) beyond correction, which is what
-// a misread symbol costs.
+// a misread symbol costs; and the parity of both.
 
 #include "barvik/common/reed_solomon/GenericGF.h"
 #include "barvik/common/reed_solomon/ReedSolomonDecoder.h"
@@ -67,6 +67,17 @@ void encodeBlock(benchmark::State& state)
     }
 }
 
+// The Aztec writer makes a new encoder per symbol, so the generator is built every time.
+void encodeAztecBlock(benchmark::State& state)
+{
+    const BlockShape shape = aztec32Layers();
+    std::vector<int> block = damagedBlock(shape, 0);
+    for (auto _ : state) {
+        ReedSolomonEncoder(shape.field).encode(block, shape.ecCodewords);
+        benchmark::DoNotOptimize(block.data());
+    }
+}
+
 } // namespace
 
 BENCHMARK_CAPTURE(decodeBlock, qr, qrVersion40())->Arg(0)->Arg(1)->Arg(15)->Name("ReedSolomon/DecodeVersion40Block");
@@ -77,3 +88,4 @@ BENCHMARK_CAPTURE(decodeBlock, aztec, aztec32Layers())
     ->Arg(200)
     ->Name("ReedSolomon/DecodeAztec32LayerBlock");
 BENCHMARK(encodeBlock)->Name("ReedSolomon/EncodeVersion40Block");
+BENCHMARK(encodeAztecBlock)->Name("ReedSolomon/EncodeAztec32LayerBlockFreshEncoder");

@@ -1,5 +1,7 @@
 #include "barvik/common/reed_solomon/ReedSolomonDecoder.h"
 
+#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+
 #include <algorithm>
 
 namespace Barvik::Common::ReedSolomon {
@@ -32,15 +34,8 @@ void trim(Coefficients& p)
         p.pop_back();
 }
 
-// The arithmetic kernels below are the decoder's whole cost in large blocks. They take raw table
-// pointers, and fuzzing builds leave out their coverage tracing: their compares steer nothing
-// (the decisions are taken outside them), yet tracing each one made a fuzzer spend most of its
-// time here. Address and undefined-behaviour checks stay.
-#if defined(__clang__) && defined(BARVIK_FUZZING)
-#define BARVIK_ARITHMETIC_KERNEL __attribute__((no_sanitize("coverage")))
-#else
-#define BARVIK_ARITHMETIC_KERNEL
-#endif
+// The arithmetic kernels below are the decoder's whole cost in large blocks; they take raw table
+// pointers.
 
 // One Horner step of every syndrome per received symbol: syndrome i = syndrome i * alpha^(pointLog i) + symbol.
 BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(std::span<int> syndromes, std::span<const int> pointLogs,
