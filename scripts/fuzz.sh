@@ -5,7 +5,8 @@
 # build/fuzz, then runs each for MINUTES (default 10), JOBS at a time (default: all cores).
 # TARGETs are names such as qrcode_bitstream or qrcode_bitstream_fuzzer; default: all of them.
 # Grown corpora live outside the repository, in $BARVIK_FUZZ_CACHE (default
-# ~/.cache/barvik-fuzz/<target>), and start from the seeds in fuzz/seeds/<target>. A crash is
+# ~/.cache/barvik-fuzz/<target>), and start from the seeds in fuzz/seeds/<target>. A crash (or a
+# timeout that repeats when the input runs alone, $BARVIK_FUZZ_TIMEOUT seconds, default 60) is
 # minimised and saved to fuzz/regressions/<target>/, where the replay tests pick it up. Prints
 # executions, executions per second, coverage (cov) and features (ft) per target, and appends
 # each run to $BARVIK_FUZZ_CACHE/log.tsv, which adds up the CPU time every target has had.
@@ -27,6 +28,9 @@ if [[ "${1:-}" =~ ^[0-9]+([.][0-9]+)?$ ]]; then
 fi
 SECONDS_EACH=$(awk -v m="$MINUTES" 'BEGIN { s = int(m * 60); print (s < 1 ? 1 : s) }')
 CACHE=${BARVIK_FUZZ_CACHE:-$HOME/.cache/barvik-fuzz}
+# Seconds of wall-clock time one input may take before it counts as a hang; generous, because
+# these runs are meant to be niced on a shared machine.
+TIMEOUT=${BARVIK_FUZZ_TIMEOUT:-60}
 BUILD=build/fuzz
 
 CC=clang CXX=clang++ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -73,7 +77,7 @@ run_one() {
   local name=$1 target=${1}_fuzzer
   local corpus=$CACHE/$name artifacts=$CACHE/artifacts/$name log=$CACHE/logs/$name.log
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
-  local args=(-max_total_time="$SECONDS_EACH" -len_control=0 -max_len="$(max_len "$name")" -timeout=25
+  local args=(-max_total_time="$SECONDS_EACH" -len_control=0 -max_len="$(max_len "$name")" -timeout="$TIMEOUT"
               -rss_limit_mb=2560 -print_final_stats=1 -artifact_prefix="$artifacts/")
   [ -f "fuzz/dicts/$name.dict" ] && args+=(-dict="fuzz/dicts/$name.dict")
   local seeds=()
@@ -85,19 +89,29 @@ run_one() {
     "$BUILD/fuzz/$target" "${args[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1 || true
 
   # Keep each finding, minimised, as a replay input.
+  local crash base kept
   for crash in "$artifacts"/crash-* "$artifacts"/leak-* "$artifacts"/timeout-* "$artifacts"/oom-*; do
     [ -f "$crash" ] || continue
-    local kept=fuzz/regressions/$name/$(basename "$crash")
+    base=$(basename "$crash")
+    # The timeout is wall-clock time, which a niced run on a busy machine can pass without any
+    # hang: a timeout counts only if the input alone takes that long again.
+    if [[ $base == timeout-* ]] && timeout "$TIMEOUT" "$BUILD/fuzz/$target" "$crash" >/dev/null 2>&1; then
+      mv "$crash" "$artifacts/slow-${base#timeout-}"
+      echo "$name: $base ran through alone within ${TIMEOUT}s; kept aside as $artifacts/slow-${base#timeout-}" >&2
+      continue
+    fi
+    kept=fuzz/regressions/$name/$base
     mkdir -p "fuzz/regressions/$name"
-    "$BUILD/fuzz/$target" -minimize_crash=1 -runs=20000 -exact_artifact_path="$kept" "$crash" \
-      >>"$CACHE/logs/$name.minimise.log" 2>&1 || cp "$crash" "$kept"
+    # The minimiser runs the input -runs times per attempt until it fails, so bound it in time too.
+    timeout 900 "$BUILD/fuzz/$target" -minimize_crash=1 -runs=2000 -timeout="$TIMEOUT" -rss_limit_mb=2560 \
+      -exact_artifact_path="$kept" "$crash" >>"$CACHE/logs/$name.minimise.log" 2>&1 || true
     [ -f "$kept" ] || cp "$crash" "$kept"
-    mv "$crash" "$artifacts/reported-$(basename "$crash")"
+    mv "$crash" "$artifacts/reported-$base"
     echo "$name: finding saved as $kept" >&2
   done
 }
 export -f run_one max_len
-export BUILD CACHE SECONDS_EACH
+export BUILD CACHE SECONDS_EACH TIMEOUT
 
 printf '%s\n' "${TARGETS[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
 
