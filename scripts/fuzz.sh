@@ -73,6 +73,35 @@ max_len() {
   esac
 }
 
+# One line per target from libFuzzer's closing statistics. exec/s counts the whole run, loading
+# the corpus included; after-load is the rate once the corpus is in, which is what mutation gets;
+# exec/cpu-s is executions per CPU second (on a shared machine only that compares). Every run is
+# also appended to $CACHE/log.tsv, so the CPU time each target has been fuzzed adds up across runs.
+# Taken as soon as a run ends, before another run of the same target can reuse its log.
+summary() {
+  local name=$1 log=$CACHE/logs/$1.log
+  local execs rate last cov ft cpu after perCpu files findings
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
+  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
+  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
+  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
+  cpu=$(awk 'END { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
+  perCpu=$(awk -v e="${execs:-0}" -v c="${cpu:-0}" 'BEGIN { print (c > 0 ? int(e / c) : "?") }')
+  # libFuzzer's exec/s is runs / whole seconds since the start, so the INITED line dates the end
+  # of loading and the Done line the end of the run.
+  after=$(awk '/^#[0-9]+\tINITED / { n = substr($1, 2); for (i = 1; i < NF; ++i) if ($i == "exec/s:") r = $(i + 1)
+                                     initRuns = n; initTime = (r > 0 ? n / r : 0) }
+               /^Done [0-9]+ runs in / { doneRuns = $2; doneTime = $5 }
+               END { t = doneTime - initTime; print (doneRuns > 0 && t > 0 ? int((doneRuns - initRuns) / t) : "?") }' "$log")
+  files=$(find "$CACHE/$name" -type f | wc -l)
+  findings=$( (find "fuzz/regressions/$name" -type f -newer "$log" 2>/dev/null || true) | wc -l)
+  printf '%-22s %11s %8s %9s %11s %7s %7s %7s %7s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$after" "$perCpu" \
+    "${cpu:-?}" "${cov:-?}" "${ft:-?}" "$files" "$findings"
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$name" "$SECONDS_EACH" "${cpu:-0}" \
+    "${execs:-0}" "$after" "$perCpu" "${cov:-?}" "${ft:-?}" "$files" "$findings" >>"$CACHE/log.tsv"
+}
+
 run_one() {
   local name=$1 target=${1}_fuzzer
   local corpus=$CACHE/$name artifacts=$CACHE/artifacts/$name log=$CACHE/logs/$name.log
@@ -109,49 +138,21 @@ run_one() {
     mv "$crash" "$artifacts/reported-$base"
     echo "$name: finding saved as $kept" >&2
   done
+  summary "$name" >"$CACHE/logs/$name.summary"
 }
-export -f run_one max_len
+export -f run_one max_len summary
 export BUILD CACHE SECONDS_EACH TIMEOUT
 
+[ -f "$CACHE/log.tsv" ] || printf 'date\ttarget\tseconds\tcpu_s\texecutions\texec_s_after_load\texec_cpu_s\tcov\tft\tcorpus\tfindings\n' \
+  >"$CACHE/log.tsv"
 printf '%s\n' "${TARGETS[@]}" | xargs -P "$JOBS" -I{} bash -c 'run_one {}'
-
-# One line per target from libFuzzer's closing statistics. exec/s counts the whole run, loading
-# the corpus included; after-load is the rate once the corpus is in, which is what mutation gets;
-# exec/cpu-s is executions per CPU second (on a shared machine only that compares). Every run is
-# also appended to $CACHE/log.tsv, so the CPU time each target has been fuzzed adds up across runs.
-summary() {
-  local name=$1 log=$CACHE/logs/$1.log
-  local execs rate last cov ft cpu after perCpu files findings
-  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -1)
-  last=$(grep -E '^#[0-9]+.*cov: ' "$log" | tail -1 || true)
-  cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$last")
-  ft=$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<<"$last")
-  cpu=$(awk 'END { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
-  perCpu=$(awk -v e="${execs:-0}" -v c="${cpu:-0}" 'BEGIN { print (c > 0 ? int(e / c) : "?") }')
-  # libFuzzer's exec/s is runs / whole seconds since the start, so the INITED line dates the end
-  # of loading and the Done line the end of the run.
-  after=$(awk '/^#[0-9]+\tINITED / { n = substr($1, 2); for (i = 1; i < NF; ++i) if ($i == "exec/s:") r = $(i + 1)
-                                     initRuns = n; initTime = (r > 0 ? n / r : 0) }
-               /^Done [0-9]+ runs in / { doneRuns = $2; doneTime = $5 }
-               END { t = doneTime - initTime; print (doneRuns > 0 && t > 0 ? int((doneRuns - initRuns) / t) : "?") }' "$log")
-  files=$(find "$CACHE/$name" -type f | wc -l)
-  findings=$( (find "fuzz/regressions/$name" -type f -newer "$log" 2>/dev/null || true) | wc -l)
-  printf '%-22s %11s %8s %9s %11s %7s %7s %7s %7s %s\n' "$name" "${execs:-?}" "${rate:-?}" "$after" "$perCpu" \
-    "${cpu:-?}" "${cov:-?}" "${ft:-?}" "$files" "$findings"
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$(date -u +%FT%TZ)" "$name" "$SECONDS_EACH" "${cpu:-0}" \
-    "${execs:-0}" "$after" "$perCpu" "${cov:-?}" "${ft:-?}" "$files" "$findings" >>"$CACHE/log.tsv"
-}
 
 printf '%-22s %11s %8s %9s %11s %7s %7s %7s %7s %s\n' target executions exec/s after-load exec/cpu-s cpu-s cov ft \
   corpus findings
-[ -f "$CACHE/log.tsv" ] || printf 'date\ttarget\tseconds\tcpu_s\texecutions\texec_s_after_load\texec_cpu_s\tcov\tft\tcorpus\tfindings\n' \
-  >"$CACHE/log.tsv"
 total=0
 for name in "${TARGETS[@]}"; do
-  summary "$name"
-  cpu=$(awk 'END { printf "%d", $1 + $2 }' "$CACHE/logs/$name.cpu" 2>/dev/null || echo 0)
-  total=$((total + ${cpu:-0}))
+  cat "$CACHE/logs/$name.summary"
+  total=$((total + $(awk '{ print ($6 ~ /^[0-9]+$/ ? $6 : 0) }' "$CACHE/logs/$name.summary")))
 done
 echo "CPU time fuzzed in this run: $((total / 60)) min; all runs so far, per target, from $CACHE/log.tsv:"
 awk -F'\t' 'NR > 1 { cpu[$2] += $4; all += $4 } END { for (t in cpu) printf "  %-22s %6.1f min\n", t, cpu[t] / 60
