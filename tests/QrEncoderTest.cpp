@@ -912,3 +912,24 @@ TEST(QrEncoderTest, TextForms)
               "<<\n mode: NUMERIC\n ecLevel: H\n version: 1\n maskPattern: " + std::to_string(encoded.MaskPattern()) +
                   "\n matrix:\n 1 1");
 }
+
+TEST(QrEncoderTest, AllZeroCodewordsAreNoSymbolButAnEmptyTextIs)
+{
+    // All-zero codewords pass error correction as they are; a blank patch sampled as a grid gives
+    // them, so the decoder must not report them as an empty text. An encoded empty text is padded
+    // and still reads.
+    for (const auto* level : {&ErrorCorrectionLevel::L, &ErrorCorrectionLevel::H}) {
+        const Version& version = Version::getVersionForNumber(1);
+        for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE(std::string(level->Name()) + " mask " + std::to_string(mask));
+            ByteMatrix matrix(version.DimensionForVersion(), version.DimensionForVersion());
+            MatrixUtil::buildMatrix(BitArray(8 * version.TotalCodewords()), *level, version, mask, matrix);
+            Common::BitMatrix bits = toBitMatrix(matrix);
+            EXPECT_FALSE(Decoder().decode(bits).has_value());
+        }
+        Common::BitMatrix empty = toBitMatrix(*Encoder::encode("", *level).Matrix());
+        const auto result = Decoder().decode(empty);
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->Text(), "");
+    }
+}

@@ -5,6 +5,8 @@
 #include "barvik/qrcode/decoder/DecodedBitStreamParser.h"
 #include "barvik/qrcode/decoder/QRCodeDecoderMetaData.h"
 
+#include <algorithm>
+
 namespace Barvik::QrCode::Internal {
 
 Decoder::Decoder() : rsDecoder_(Common::ReedSolomon::GenericGF::QR_CODE_FIELD_256()) {}
@@ -75,6 +77,11 @@ std::optional<Common::DecoderResult> Decoder::decode(BitMatrixParser& parser, co
             return std::nullopt;
         resultBytes.insert(resultBytes.end(), codewordBytes.begin(), codewordBytes.begin() + numDataCodewords);
     }
+    // A blank or solid patch sampled as a grid unmasks to all-zero codewords, which error
+    // correction accepts as they are. No encoder writes them (even an empty message is padded with
+    // 0xEC/0x11), so they are no symbol, not an empty text.
+    if (std::all_of(resultBytes.begin(), resultBytes.end(), [](uint8_t byte) { return byte == 0; }))
+        return std::nullopt;
     return DecodedBitStreamParser::decode(resultBytes, *version, ecLevel, characterSet);
 }
 
