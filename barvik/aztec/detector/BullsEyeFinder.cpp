@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdlib>
 
 namespace Barvik::Aztec::Internal {
@@ -75,6 +76,29 @@ bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, i
     return true;
 }
 
+// The start of each run of the row, and the row's end: the positions where a bit differs from
+// the one before, found a word at a time.
+void runStartsOf(const Common::BitArray& row, int width, std::vector<int>& runStarts)
+{
+    runStarts.clear();
+    runStarts.push_back(0);
+    const std::vector<uint32_t>& words = row.Array();
+    const int wordCount = (width + 31) / 32;
+    uint32_t previousBit = words[0] & 1u; // bit 0 starts a run of its own colour
+    for (int i = 0; i < wordCount; ++i) {
+        const uint32_t word = words[static_cast<size_t>(i)];
+        uint32_t changes = word ^ ((word << 1) | previousBit);
+        if (i == wordCount - 1 && (width & 31) != 0)
+            changes &= (1u << (width & 31)) - 1;
+        while (changes != 0) {
+            runStarts.push_back(i * 32 + std::countr_zero(changes));
+            changes &= changes - 1;
+        }
+        previousBit = word >> 31;
+    }
+    runStarts.push_back(width);
+}
+
 } // namespace
 
 std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates,
@@ -86,15 +110,7 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
     const int width = image.Width();
     for (int y = 0; y < image.Height(); y += rowStep) {
         image.getRow(y, row);
-        // Start of each run, and the row's end.
-        runStarts.clear();
-        bool color = row.get(0);
-        for (int x = 0; x < width;) {
-            runStarts.push_back(x);
-            x = color ? row.getNextUnset(x) : row.getNextSet(x);
-            color = !color;
-        }
-        runStarts.push_back(width);
+        runStartsOf(row, width, runStarts);
         const bool firstDark = row.get(0);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
         for (int i = RINGS + 1; i + RINGS + 1 < runCount; ++i) {
