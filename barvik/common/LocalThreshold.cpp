@@ -16,76 +16,79 @@ namespace {
 // instead of turning into blobs, while the faintest symbols worth reading differ by far more.
 constexpr int MIN_DEPTH = 3;
 
-// Sums over the rectangle from the origin to each pixel (exclusive), a row and column longer.
-// They wrap around modulo 2^32, which leaves the difference of four of them (one window's sum,
-// far below 2^32) exact.
+// The window sums row by row: per column, the sum of the rows the current windows span, kept up to
+// date as the rows move down (a row added at the bottom, one dropped at the top), and their running
+// sum along the row, of which two entries give a window's sum. Sums wrap around modulo 2^32, which
+// leaves a window's sum (far below 2^32) exact.
 class WindowSums {
 public:
-    WindowSums(std::span<const uint8_t> greys, int width, int height)
-        : width_(width), height_(height), stride_(static_cast<size_t>(width) + 1),
-          sums_(new uint32_t[stride_ * (static_cast<size_t>(height) + 1)])
-    {
-        std::fill_n(sums_.get(), stride_, uint32_t{0});
-        for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-            uint32_t rowSum = 0;
-            const uint32_t* above = sums_.get() + y * stride_;
-            uint32_t* row = sums_.get() + (y + 1) * stride_;
-            row[0] = 0;
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-                rowSum += greys[y * static_cast<size_t>(width) + x];
-                row[x + 1] = above[x + 1] + rowSum;
-            }
-        }
-    }
+    WindowSums(std::span<const uint8_t> greys, int width, int height, int radius)
+        : greys_(greys), width_(width), height_(height), radius_(radius), columns_(static_cast<size_t>(width), 0),
+          running_(static_cast<size_t>(width) + 1, 0)
+    {}
 
     // The window sums of row y for every x, and each window's pixel count: the window of `radius`
-    // about (x, y), cut at the border. Windows away from the left and right borders all hold the
-    // same count, so those columns take the plain differences, which vectorise.
+    // about (x, y), cut at the border. Rows are asked for in increasing order. Windows away from
+    // the left and right borders all hold the same count, so those columns take the plain
+    // differences, which vectorise.
     template <typename Value>
-    void windowRow(int y, int radius, Value* sums, Value* counts) const
+    void windowRow(int y, Value* sums, Value* counts)
     {
-        const size_t top = static_cast<size_t>(std::max(0, y - radius));
-        const size_t bottom = static_cast<size_t>(std::min(height_, y + radius + 1));
+        const int radius = radius_;
+        const int top = std::max(0, y - radius);
+        const int bottom = std::min(height_, y + radius + 1);
+        for (; bottomRow_ < bottom; ++bottomRow_)
+            addRow(bottomRow_, 1u);
+        for (; topRow_ < top; ++topRow_)
+            addRow(topRow_, ~0u); // minus the row, modulo 2^32
+        uint32_t* running = running_.data();
+        for (int x = 0; x < width_; ++x)
+            running[x + 1] = running[x] + columns_[static_cast<size_t>(x)];
+
         const auto rows = static_cast<Value>(bottom - top);
-        const uint32_t* topRow = sums_.get() + top * stride_;
-        const uint32_t* bottomRow = sums_.get() + bottom * stride_;
-        const auto span = [&](int left, int right) {
-            return static_cast<Value>(bottomRow[right] - topRow[right] - bottomRow[left] + topRow[left]);
-        };
+        const auto span = [&](int left, int right) { return static_cast<Value>(running[right] - running[left]); };
         const int innerBegin = std::min(radius, width_);
         const int innerEnd = std::max(innerBegin, width_ - radius - 1);
         for (int x = 0; x < innerBegin; ++x) {
-            const int left = 0;
             const int right = std::min(width_, x + radius + 1);
-            sums[x] = span(left, right);
-            counts[x] = static_cast<Value>(right - left) * rows;
+            sums[x] = span(0, right);
+            counts[x] = static_cast<Value>(right) * rows;
         }
         const Value innerCount = static_cast<Value>(2 * radius + 1) * rows;
         for (int x = innerBegin; x < innerEnd; ++x) {
-            const size_t left = static_cast<size_t>(x - radius);
-            const size_t right = static_cast<size_t>(x + radius + 1);
-            sums[x] = static_cast<Value>(bottomRow[right] - topRow[right] - bottomRow[left] + topRow[left]);
+            sums[x] = span(x - radius, x + radius + 1);
             counts[x] = innerCount;
         }
         for (int x = innerEnd; x < width_; ++x) {
             const int left = std::max(0, x - radius);
-            const int right = width_;
-            sums[x] = span(left, right);
-            counts[x] = static_cast<Value>(right - left) * rows;
+            sums[x] = span(left, width_);
+            counts[x] = static_cast<Value>(width_ - left) * rows;
         }
     }
 
     // The most pixels a window holds.
-    int64_t maxCount(int radius) const
+    int64_t maxCount() const
     {
-        return int64_t{std::min(width_, 2 * radius + 1)} * int64_t{std::min(height_, 2 * radius + 1)};
+        return int64_t{std::min(width_, 2 * radius_ + 1)} * int64_t{std::min(height_, 2 * radius_ + 1)};
     }
 
 private:
+    // Adds row y, times `factor` (1, or -1 modulo 2^32), to the column sums.
+    void addRow(int y, uint32_t factor)
+    {
+        const uint8_t* row = greys_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (size_t x = 0; x < columns_.size(); ++x)
+            columns_[x] += factor * row[x];
+    }
+
+    std::span<const uint8_t> greys_;
     int width_;
     int height_;
-    size_t stride_;
-    std::unique_ptr<uint32_t[]> sums_;
+    int radius_;
+    int topRow_ = 0;
+    int bottomRow_ = 0;
+    std::vector<uint32_t> columns_;
+    std::vector<uint32_t> running_;
 };
 
 // Per-pixel products and sums of one window stay below 2^31 with this many pixels in a window:
@@ -93,7 +96,7 @@ private:
 constexpr int64_t MAX_INT32_WINDOW = (int64_t{1} << 31) / (16 * (255 + 3 + 1));
 
 template <typename Value>
-BitMatrix thresholdRows(std::span<const uint8_t> greys, const WindowSums& sums, int width, int height, int radius)
+BitMatrix thresholdRows(std::span<const uint8_t> greys, WindowSums& sums, int width, int height)
 {
     const int rowSize = (width + 31) / 32;
     std::vector<uint32_t> words(static_cast<size_t>(rowSize) * static_cast<size_t>(height));
@@ -101,7 +104,7 @@ BitMatrix thresholdRows(std::span<const uint8_t> greys, const WindowSums& sums, 
     std::vector<Value> count(static_cast<size_t>(width));
     std::vector<uint8_t> dark(static_cast<size_t>(width));
     for (int y = 0; y < height; ++y) {
-        sums.windowRow(y, radius, windowSum.data(), count.data());
+        sums.windowRow(y, windowSum.data(), count.data());
         const uint8_t* row = greys.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
         // grey < sum / count - MIN_DEPTH, without division.
         for (int x = 0; x < width; ++x)
@@ -116,8 +119,7 @@ BitMatrix thresholdRows(std::span<const uint8_t> greys, const WindowSums& sums, 
 // or s and s + 1 (3:1), clamped at the border, in both directions. The bilinear grey (times 16)
 // is the horizontal interpolation of the rows' vertical interpolation, which is the same sum.
 template <typename Value>
-BitMatrix thresholdRowsEnlarged(std::span<const uint8_t> greys, const WindowSums& sums, int width, int height,
-                                int radius)
+BitMatrix thresholdRowsEnlarged(std::span<const uint8_t> greys, WindowSums& sums, int width, int height)
 {
     const int outWidth = 2 * width;
     const int rowSize = (outWidth + 31) / 32;
@@ -140,7 +142,7 @@ BitMatrix thresholdRowsEnlarged(std::span<const uint8_t> greys, const WindowSums
         const Value weightY1 = outY % 2 == 0 ? 3 : 1;
         if (outY % 2 == 0) {
             // 16 times (window mean less the margin) times the window's pixel count.
-            sums.windowRow(sourceY, radius, windowSum.data(), count.data());
+            sums.windowRow(sourceY, windowSum.data(), count.data());
             for (int x = 0; x < width; ++x)
                 threshold[static_cast<size_t>(x)] =
                     16 * (windowSum[static_cast<size_t>(x)] - Value{MIN_DEPTH} * count[static_cast<size_t>(x)]);
@@ -175,10 +177,10 @@ BitMatrix thresholdLocally(const LuminanceSource& source, int radius)
     const int width = source.Width();
     const int height = source.Height();
     const std::span<const uint8_t> greys = source.Matrix();
-    const WindowSums sums(greys, width, height);
-    if (sums.maxCount(radius) <= MAX_INT32_WINDOW)
-        return thresholdRows<int32_t>(greys, sums, width, height, radius);
-    return thresholdRows<int64_t>(greys, sums, width, height, radius);
+    WindowSums sums(greys, width, height, radius);
+    if (sums.maxCount() <= MAX_INT32_WINDOW)
+        return thresholdRows<int32_t>(greys, sums, width, height);
+    return thresholdRows<int64_t>(greys, sums, width, height);
 }
 
 BitMatrix thresholdLocallyEnlarged(const LuminanceSource& source, int radius)
@@ -187,10 +189,10 @@ BitMatrix thresholdLocallyEnlarged(const LuminanceSource& source, int radius)
     const int width = source.Width();
     const int height = source.Height();
     const std::span<const uint8_t> greys = source.Matrix();
-    const WindowSums sums(greys, width, height);
-    if (sums.maxCount(radius) <= MAX_INT32_WINDOW)
-        return thresholdRowsEnlarged<int32_t>(greys, sums, width, height, radius);
-    return thresholdRowsEnlarged<int64_t>(greys, sums, width, height, radius);
+    WindowSums sums(greys, width, height, radius);
+    if (sums.maxCount() <= MAX_INT32_WINDOW)
+        return thresholdRowsEnlarged<int32_t>(greys, sums, width, height);
+    return thresholdRowsEnlarged<int64_t>(greys, sums, width, height);
 }
 
 } // namespace Barvik::Common
