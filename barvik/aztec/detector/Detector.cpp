@@ -28,7 +28,11 @@ float distance(const ResultPoint& a, const ResultPoint& b) { return MathUtils::d
 
 std::optional<AztecDetectorResult> Detector::detect(bool isMirror)
 {
-    const std::optional<Point> center = getMatrixCenter();
+    // The centre depends on the image alone; the unmirrored and mirrored attempts and the retries
+    // with resampling share one search.
+    if (!matrixCenter_)
+        matrixCenter_ = getMatrixCenter();
+    const std::optional<Point> center = *matrixCenter_;
     if (!center)
         return std::nullopt;
     return detectAt(*center, isMirror, DEFAULT_RING_INSET);

@@ -89,6 +89,7 @@ private:
     int nbCenterLayers_ = 0;
     int shift_ = 0;
     int ringInset_ = DEFAULT_RING_INSET;
+    std::optional<std::optional<Point>> matrixCenter_; // found once, on the first detect()
     Corners bullsEyeCorners_{};
 };
 
