@@ -37,6 +37,20 @@ bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize, boo
     return true;
 }
 
+// A quick necessary condition of isPattern on the centre run and its neighbours (runStart[0] is
+// the centre's start): runs within half a module of the mean differ by less than a factor of
+// three. The one-pixel slack keeps it necessary whatever the rounding of isPattern's mean.
+bool mayBePattern(const int* runStart, bool thinCentre)
+{
+    const int before = runStart[0] - runStart[-1];
+    const int centre = runStart[1] - runStart[0];
+    const int after = runStart[2] - runStart[1];
+    const auto apart = [](int a, int b) { return a > 3 * b || b > 3 * a; };
+    if (apart(before, after))
+        return false;
+    return thinCentre || !(apart(centre, before) || apart(centre, after));
+}
+
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
 // false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
 // the ends of the middle run.
@@ -115,7 +129,7 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
         const int runCount = static_cast<int>(runStarts.size()) - 1;
         for (int i = RINGS + 1; i + RINGS + 1 < runCount; ++i) {
             const bool middleIsDark = (i % 2 == 0) == firstDark;
-            if (!middleIsDark)
+            if (!middleIsDark || !mayBePattern(runStarts.data() + i, thinCentre))
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
             for (int k = 0; k < PATTERN_RUNS; ++k)
