@@ -1,8 +1,9 @@
 #include "barvik/aztec/detector/BullsEyeFinder.h"
 
+#include "barvik/common/RowRuns.h"
+
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstdlib>
 
 namespace Barvik::Aztec::Internal {
@@ -45,10 +46,10 @@ bool mayBePattern(const int* runStart, bool thinCentre)
     const int before = runStart[0] - runStart[-1];
     const int centre = runStart[1] - runStart[0];
     const int after = runStart[2] - runStart[1];
-    const auto apart = [](int a, int b) { return a > 3 * b || b > 3 * a; };
-    if (apart(before, after))
-        return false;
-    return thinCentre || !(apart(centre, before) || apart(centre, after));
+    // Without branches: on noise the outcome is a coin toss that would defeat prediction.
+    const auto apart = [](int a, int b) { return static_cast<int>(a > 3 * b) | static_cast<int>(b > 3 * a); };
+    const int centreApart = (apart(centre, before) | apart(centre, after)) & static_cast<int>(!thinCentre);
+    return (apart(before, after) | centreApart) == 0;
 }
 
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
@@ -90,29 +91,6 @@ bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, i
     return true;
 }
 
-// The start of each run of the row, and the row's end: the positions where a bit differs from
-// the one before, found a word at a time.
-void runStartsOf(const Common::BitArray& row, int width, std::vector<int>& runStarts)
-{
-    runStarts.clear();
-    runStarts.push_back(0);
-    const std::vector<uint32_t>& words = row.Array();
-    const int wordCount = (width + 31) / 32;
-    uint32_t previousBit = words[0] & 1u; // bit 0 starts a run of its own colour
-    for (int i = 0; i < wordCount; ++i) {
-        const uint32_t word = words[static_cast<size_t>(i)];
-        uint32_t changes = word ^ ((word << 1) | previousBit);
-        if (i == wordCount - 1 && (width & 31) != 0)
-            changes &= (1u << (width & 31)) - 1;
-        while (changes != 0) {
-            runStarts.push_back(i * 32 + std::countr_zero(changes));
-            changes &= changes - 1;
-        }
-        previousBit = word >> 31;
-    }
-    runStarts.push_back(width);
-}
-
 } // namespace
 
 std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates,
@@ -124,12 +102,13 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
     const int width = image.Width();
     for (int y = 0; y < image.Height(); y += rowStep) {
         image.getRow(y, row);
-        runStartsOf(row, width, runStarts);
+        Common::findRunStarts(row, width, runStarts);
         const bool firstDark = row.get(0);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
-        for (int i = RINGS + 1; i + RINGS + 1 < runCount; ++i) {
-            const bool middleIsDark = (i % 2 == 0) == firstDark;
-            if (!middleIsDark || !mayBePattern(runStarts.data() + i, thinCentre))
+        // Dark runs are every other one: even indices when the row starts dark.
+        const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
+        for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
+            if (!mayBePattern(runStarts.data() + i, thinCentre))
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
             for (int k = 0; k < PATTERN_RUNS; ++k)
