@@ -26,6 +26,25 @@ void blackFlags(const uint8_t* greys, int width, int blackPoint, uint8_t* dark)
         dark[x] = greys[x] < blackPoint ? 1 : 0;
 }
 
+// Adds the greys to the histogram. Four partial histograms let neighbouring pixels of the same
+// grey count without waiting for each other.
+void countBuckets(const uint8_t* greys, int count, std::array<int, GlobalHistogramBinarizer::LUMINANCE_BUCKETS>& buckets)
+{
+    constexpr int SHIFT = GlobalHistogramBinarizer::LUMINANCE_SHIFT;
+    std::array<std::array<int, GlobalHistogramBinarizer::LUMINANCE_BUCKETS>, 4> parts{};
+    int x = 0;
+    for (; x + 4 <= count; x += 4) {
+        ++parts[0][static_cast<size_t>(greys[x] >> SHIFT)];
+        ++parts[1][static_cast<size_t>(greys[x + 1] >> SHIFT)];
+        ++parts[2][static_cast<size_t>(greys[x + 2] >> SHIFT)];
+        ++parts[3][static_cast<size_t>(greys[x + 3] >> SHIFT)];
+    }
+    for (; x < count; ++x)
+        ++parts[0][static_cast<size_t>(greys[x] >> SHIFT)];
+    for (size_t i = 0; i < buckets.size(); ++i)
+        buckets[i] += parts[0][i] + parts[1][i] + parts[2][i] + parts[3][i];
+}
+
 } // namespace
 
 GlobalHistogramBinarizer::GlobalHistogramBinarizer(std::shared_ptr<Common::LuminanceSource> source)
@@ -50,8 +69,7 @@ bool GlobalHistogramBinarizer::getBlackRow(int y, BitArray& row)
 
     initArrays(width);
     const auto localLuminances = LuminanceSource()->getRow(y, luminances_);
-    for (int x = 0; x < width; ++x)
-        ++buckets_[static_cast<size_t>(localLuminances[static_cast<size_t>(x)] >> LUMINANCE_SHIFT)];
+    countBuckets(localLuminances.data(), width, buckets_);
     const auto blackPoint = estimateBlackPoint(buckets_);
     if (!blackPoint)
         return false;
