@@ -5,6 +5,7 @@
 #include "barvik/common/BlockThreshold.h"
 #include "barvik/common/GlobalHistogramBinarizer.h"
 #include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/LocalThreshold.h"
 #include "barvik/common/RGBLuminanceSource.h"
 
 #include <benchmark/benchmark.h>
@@ -60,3 +61,30 @@ static void BM_GlobalHistogramRows(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_GlobalHistogramRows)->Unit(benchmark::kMicrosecond);
+
+// The per-pixel local threshold of second attempts (range(2) = 1: on the twice-as-fine grid).
+static void BM_LocalThreshold(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const bool enlarged = state.range(2) != 0;
+    const auto source = Common::RGBLuminanceSource::fromLuminances(Bench::syntheticFrame(width, height), width, height);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(enlarged ? Common::thresholdLocallyEnlarged(*source, 12) : Common::thresholdLocally(*source, 12));
+    state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_LocalThreshold)->Args({640, 480, 0})->Args({640, 480, 1})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond);
+
+// The global threshold's whole matrix, the fallback of the 2D readers.
+static void BM_GlobalHistogramMatrix(benchmark::State& state)
+{
+    const int width = 1920;
+    const int height = 1080;
+    const auto source = Common::RGBLuminanceSource::fromLuminances(Bench::syntheticFrame(width, height), width, height);
+    for (auto _ : state) {
+        Common::GlobalHistogramBinarizer binarizer(source);
+        benchmark::DoNotOptimize(binarizer.BlackMatrix());
+    }
+    state.SetItemsProcessed(state.iterations() * width * height);
+}
+BENCHMARK(BM_GlobalHistogramMatrix)->Unit(benchmark::kMillisecond);

@@ -10,6 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
 using namespace Barvik;
 
 namespace {
@@ -30,9 +35,28 @@ std::vector<uint8_t> frameOf(Background background, Symbol symbol)
     return frame;
 }
 
+std::string nameOf(Background background, Symbol symbol)
+{
+    return std::string(background == Busy ? "busy" : "smooth") + (symbol == None ? " miss" : symbol == QrCode ? " qr" : " ean13");
+}
+
 void label(benchmark::State& state, Background background, Symbol symbol)
 {
-    state.SetLabel(std::string(background == Busy ? "busy" : "smooth") + (symbol == None ? " miss" : symbol == QrCode ? " qr" : " ean13"));
+    state.SetLabel(nameOf(background, symbol));
+}
+
+// With BARVIK_FRAME_DIR set, each thorough case also writes its frame there as a PGM, so other
+// readers (zbarimg) can be timed on the same pixels.
+void saveFrame(const std::vector<uint8_t>& frame, Background background, Symbol symbol)
+{
+    const char* dir = std::getenv("BARVIK_FRAME_DIR");
+    if (dir == nullptr)
+        return;
+    std::string name = nameOf(background, symbol);
+    std::replace(name.begin(), name.end(), ' ', '_');
+    std::ofstream out(std::string(dir) + "/" + name + ".pgm", std::ios::binary);
+    out << "P5\n" << WIDTH << ' ' << HEIGHT << "\n255\n";
+    out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
 }
 
 } // namespace
@@ -68,6 +92,7 @@ static void BM_FrameThorough(benchmark::State& state)
     const auto background = static_cast<Background>(state.range(0));
     const auto symbol = static_cast<Symbol>(state.range(1));
     const auto frame = frameOf(background, symbol);
+    saveFrame(frame, background, symbol);
     for (auto _ : state) {
         // A fresh reader per frame, as the tool makes one per file.
         BarcodeReader reader;

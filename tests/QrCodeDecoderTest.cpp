@@ -325,6 +325,47 @@ TEST(QrCodeBitMatrixParser, FallsBackToTheBottomLeftVersionBlock)
     EXPECT_EQ(Decoder().decode(symbol)->Text(), "Version seven symbol, read from both version blocks.");
 }
 
+TEST(QrCodeBitMatrixParser, VersionInformationReadableAsDecodingReadsIt)
+{
+    const Common::BitMatrix symbol = parseSymbol(QrFixtures::VERSION_7_L);
+    // Only the two version blocks, as the detector samples them before a whole grid.
+    Common::BitMatrix blocks(45, 45);
+    for (int across = 0; across < 6; ++across) {
+        for (int along = 34; along <= 36; ++along) {
+            if (symbol.get(along, across))
+                blocks.set(along, across);
+            if (symbol.get(across, along))
+                blocks.set(across, along);
+        }
+    }
+    EXPECT_TRUE(BitMatrixParser::versionInformationReadable(blocks));
+    // Transposed (a mirrored print) reads too, as the decoder's second attempt does.
+    Common::BitMatrix transposed(45, 45);
+    for (int y = 0; y < 45; ++y)
+        for (int x = 0; x < 45; ++x)
+            if (blocks.get(x, y))
+                transposed.set(y, x);
+    EXPECT_TRUE(BitMatrixParser::versionInformationReadable(transposed));
+    // Blank blocks name no version; neither does a version of another size (the blocks of version
+    // 7 in a grid of version 8).
+    Common::BitMatrix blank(45, 45);
+    EXPECT_FALSE(BitMatrixParser::versionInformationReadable(blank));
+    Common::BitMatrix larger(49, 49);
+    for (int across = 0; across < 6; ++across) {
+        for (int along = 0; along < 3; ++along) {
+            if (symbol.get(34 + along, across))
+                larger.set(38 + along, across);
+            if (symbol.get(across, 34 + along))
+                larger.set(across, 38 + along);
+        }
+    }
+    EXPECT_FALSE(BitMatrixParser::versionInformationReadable(larger));
+    EXPECT_FALSE(Decoder().decode(larger).has_value());
+    // Below version 7 the size alone gives the version.
+    Common::BitMatrix small(41, 41);
+    EXPECT_TRUE(BitMatrixParser::versionInformationReadable(small));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Bitstream parsing
 

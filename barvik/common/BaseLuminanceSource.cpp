@@ -61,10 +61,18 @@ std::shared_ptr<LuminanceSource> BaseLuminanceSource::rotateCounterClockwise() c
     const int width = Width();
     const int height = Height();
     std::vector<uint8_t> rotated(matrix.size());
-    for (int y = 0; y < height; ++y) {
-        const uint8_t* source = matrix.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
-        for (int x = 0; x < width; ++x)
-            rotated[static_cast<size_t>(width - 1 - x) * static_cast<size_t>(height) + static_cast<size_t>(y)] = source[x];
+    // In tiles, so that both the rows read and the columns written stay in the cache.
+    constexpr int TILE = 32;
+    for (int tileY = 0; tileY < height; tileY += TILE) {
+        const int endY = std::min(height, tileY + TILE);
+        for (int tileX = 0; tileX < width; tileX += TILE) {
+            const int endX = std::min(width, tileX + TILE);
+            for (int x = tileX; x < endX; ++x) {
+                uint8_t* target = rotated.data() + static_cast<size_t>(width - 1 - x) * static_cast<size_t>(height);
+                for (int y = tileY; y < endY; ++y)
+                    target[y] = matrix[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+            }
+        }
     }
     return CreateLuminanceSource(std::move(rotated), height, width);
 }

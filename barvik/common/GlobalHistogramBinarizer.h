@@ -32,6 +32,7 @@ protected:
     void initArrays(int luminanceSize);
 
     std::vector<uint8_t> luminances_;
+    std::vector<uint8_t> flags_; // per-pixel results of a row before packing
     std::array<int, LUMINANCE_BUCKETS> buckets_{};
 };
 

@@ -1,5 +1,6 @@
 #include "barvik/common/LocalThreshold.h"
 
+#include "barvik/common/PackBits.h"
 #include "barvik/core/Exceptions.h"
 
 #include <algorithm>
@@ -13,92 +14,153 @@ namespace {
 
 // Greys this much below the window mean count as dark: smooth shading and flat areas stay light
 // instead of turning into blobs, while the faintest symbols worth reading differ by far more.
-constexpr int64_t MIN_DEPTH = 3;
+constexpr int MIN_DEPTH = 3;
 
-// Sums over the rectangle from the origin to each pixel (exclusive), a row and column longer.
-// They wrap around modulo 2^32, which leaves the difference of four of them (one window's sum,
-// far below 2^32) exact.
+// The window sums row by row: per column, the sum of the rows the current windows span, kept up to
+// date as the rows move down (a row added at the bottom, one dropped at the top), and their running
+// sum along the row, of which two entries give a window's sum. Sums wrap around modulo 2^32, which
+// leaves a window's sum (far below 2^32) exact.
 class WindowSums {
 public:
-    WindowSums(std::span<const uint8_t> greys, int width, int height)
-        : width_(width), height_(height), stride_(static_cast<size_t>(width) + 1),
-          sums_(new uint32_t[stride_ * (static_cast<size_t>(height) + 1)])
+    WindowSums(std::span<const uint8_t> greys, int width, int height, int radius)
+        : greys_(greys), width_(width), height_(height), radius_(radius), columns_(static_cast<size_t>(width), 0),
+          running_(static_cast<size_t>(width) + 1, 0)
+    {}
+
+    // The window sums of row y for every x, and each window's pixel count: the window of `radius`
+    // about (x, y), cut at the border. Rows are asked for in increasing order. Windows away from
+    // the left and right borders all hold the same count, so those columns take the plain
+    // differences, which vectorise.
+    template <typename Value>
+    void windowRow(int y, Value* sums, Value* counts)
     {
-        std::fill_n(sums_.get(), stride_, uint32_t{0});
-        for (size_t y = 0; y < static_cast<size_t>(height); ++y) {
-            uint32_t rowSum = 0;
-            const uint32_t* above = sums_.get() + y * stride_;
-            uint32_t* row = sums_.get() + (y + 1) * stride_;
-            row[0] = 0;
-            for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
-                rowSum += greys[y * static_cast<size_t>(width) + x];
-                row[x + 1] = above[x + 1] + rowSum;
-            }
+        const int radius = radius_;
+        const int top = std::max(0, y - radius);
+        const int bottom = std::min(height_, y + radius + 1);
+        for (; bottomRow_ < bottom; ++bottomRow_)
+            addRow(bottomRow_, 1u);
+        for (; topRow_ < top; ++topRow_)
+            addRow(topRow_, ~0u); // minus the row, modulo 2^32
+        uint32_t* running = running_.data();
+        for (int x = 0; x < width_; ++x)
+            running[x + 1] = running[x] + columns_[static_cast<size_t>(x)];
+
+        const auto rows = static_cast<Value>(bottom - top);
+        const auto span = [&](int left, int right) { return static_cast<Value>(running[right] - running[left]); };
+        const int innerBegin = std::min(radius, width_);
+        const int innerEnd = std::max(innerBegin, width_ - radius - 1);
+        for (int x = 0; x < innerBegin; ++x) {
+            const int right = std::min(width_, x + radius + 1);
+            sums[x] = span(0, right);
+            counts[x] = static_cast<Value>(right) * rows;
+        }
+        const Value innerCount = static_cast<Value>(2 * radius + 1) * rows;
+        for (int x = innerBegin; x < innerEnd; ++x) {
+            sums[x] = span(x - radius, x + radius + 1);
+            counts[x] = innerCount;
+        }
+        for (int x = innerEnd; x < width_; ++x) {
+            const int left = std::max(0, x - radius);
+            sums[x] = span(left, width_);
+            counts[x] = static_cast<Value>(width_ - left) * rows;
         }
     }
 
-    // Sum of the window of `radius` about (x, y), cut at the border, and the pixel count `count`
-    // it holds (written). `columns` are the window's left and right ends for each x.
-    int64_t window(const std::vector<std::pair<size_t, size_t>>& columns, int x, int y, int radius,
-                   int64_t& count) const
+    // The most pixels a window holds.
+    int64_t maxCount() const
     {
-        const auto [left, right] = columns[static_cast<size_t>(x)];
-        const size_t top = static_cast<size_t>(std::max(0, y - radius));
-        const size_t bottom = static_cast<size_t>(std::min(height_, y + radius + 1));
-        count = static_cast<int64_t>((right - left) * (bottom - top));
-        const uint32_t* topRow = sums_.get() + top * stride_;
-        const uint32_t* bottomRow = sums_.get() + bottom * stride_;
-        return static_cast<int64_t>(bottomRow[right] - topRow[right] - bottomRow[left] + topRow[left]);
-    }
-
-    std::vector<std::pair<size_t, size_t>> windowColumns(int radius) const
-    {
-        std::vector<std::pair<size_t, size_t>> columns(static_cast<size_t>(width_));
-        for (int x = 0; x < width_; ++x)
-            columns[static_cast<size_t>(x)] = {static_cast<size_t>(std::max(0, x - radius)),
-                                               static_cast<size_t>(std::min(width_, x + radius + 1))};
-        return columns;
+        return int64_t{std::min(width_, 2 * radius_ + 1)} * int64_t{std::min(height_, 2 * radius_ + 1)};
     }
 
 private:
-    int width_;
-    int height_;
-    size_t stride_;
-    std::unique_ptr<uint32_t[]> sums_;
-};
-
-// Dark pixels set a word at a time, then handed to the matrix.
-class Bits {
-public:
-    Bits(int width, int height)
-        : width_(width), height_(height), rowSize_((width + 31) / 32),
-          words_(static_cast<size_t>(rowSize_) * static_cast<size_t>(height), 0)
-    {}
-    void set(int x, int y)
+    // Adds row y, times `factor` (1, or -1 modulo 2^32), to the column sums.
+    void addRow(int y, uint32_t factor)
     {
-        words_[static_cast<size_t>(y) * static_cast<size_t>(rowSize_) + static_cast<size_t>(x >> 5)] |= 1u << (x & 31);
+        const uint8_t* row = greys_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+        for (size_t x = 0; x < columns_.size(); ++x)
+            columns_[x] += factor * row[x];
     }
-    BitMatrix take() { return BitMatrix(width_, height_, rowSize_, std::move(words_)); }
 
-private:
+    std::span<const uint8_t> greys_;
     int width_;
     int height_;
-    int rowSize_;
-    std::vector<uint32_t> words_;
+    int radius_;
+    int topRow_ = 0;
+    int bottomRow_ = 0;
+    std::vector<uint32_t> columns_;
+    std::vector<uint32_t> running_;
 };
 
-// The two source pixels either side of output pixel `out` of the enlarged grid (at source
-// position out / 2 - 0.25), within 0 ... size - 1, and the second one's weight in quarters.
-struct Neighbours {
-    int first;
-    int second;
-    int64_t secondWeight;
-};
+// Per-pixel products and sums of one window stay below 2^31 with this many pixels in a window:
+// a grey times 16 (enlarged grid) plus the margin, times the count.
+constexpr int64_t MAX_INT32_WINDOW = (int64_t{1} << 31) / (16 * (255 + 3 + 1));
 
-Neighbours neighbours(int out, int size)
+template <typename Value>
+BitMatrix thresholdRows(std::span<const uint8_t> greys, WindowSums& sums, int width, int height)
 {
-    const int before = out % 2 == 0 ? out / 2 - 1 : out / 2;
-    return {std::clamp(before, 0, size - 1), std::clamp(before + 1, 0, size - 1), out % 2 == 0 ? 3 : 1};
+    const int rowSize = (width + 31) / 32;
+    std::vector<uint32_t> words(static_cast<size_t>(rowSize) * static_cast<size_t>(height));
+    std::vector<Value> windowSum(static_cast<size_t>(width));
+    std::vector<Value> count(static_cast<size_t>(width));
+    std::vector<uint8_t> dark(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        sums.windowRow(y, windowSum.data(), count.data());
+        const uint8_t* row = greys.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+        // grey < sum / count - MIN_DEPTH, without division.
+        for (int x = 0; x < width; ++x)
+            dark[static_cast<size_t>(x)] = (static_cast<Value>(row[x]) + Value{MIN_DEPTH}) * count[static_cast<size_t>(x)] <
+                                           windowSum[static_cast<size_t>(x)];
+        packFlags(dark.data(), width, words.data() + static_cast<size_t>(y) * static_cast<size_t>(rowSize));
+    }
+    return BitMatrix(width, height, rowSize, std::move(words));
+}
+
+// The enlarged grid: output pixel 2s + (0|1) lies between source pixels s - 1 and s (weights 1:3)
+// or s and s + 1 (3:1), clamped at the border, in both directions. The bilinear grey (times 16)
+// is the horizontal interpolation of the rows' vertical interpolation, which is the same sum.
+template <typename Value>
+BitMatrix thresholdRowsEnlarged(std::span<const uint8_t> greys, WindowSums& sums, int width, int height)
+{
+    const int outWidth = 2 * width;
+    const int rowSize = (outWidth + 31) / 32;
+    std::vector<uint32_t> words(static_cast<size_t>(rowSize) * static_cast<size_t>(2 * height));
+    std::vector<Value> windowSum(static_cast<size_t>(width));
+    std::vector<Value> count(static_cast<size_t>(width));
+    std::vector<Value> threshold(static_cast<size_t>(width));
+    // The vertical interpolation of the row pair, with a copy of the first and last column either
+    // side for the clamped neighbours.
+    std::vector<Value> column(static_cast<size_t>(width) + 2);
+    std::vector<uint8_t> dark(static_cast<size_t>(outWidth));
+    const auto at = [&](int x, int y) {
+        return static_cast<Value>(greys[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
+    };
+    for (int outY = 0; outY < 2 * height; ++outY) {
+        const int sourceY = outY / 2;
+        const int before = outY % 2 == 0 ? sourceY - 1 : sourceY;
+        const int y0 = std::clamp(before, 0, height - 1);
+        const int y1 = std::clamp(before + 1, 0, height - 1);
+        const Value weightY1 = outY % 2 == 0 ? 3 : 1;
+        if (outY % 2 == 0) {
+            // 16 times (window mean less the margin) times the window's pixel count.
+            sums.windowRow(sourceY, windowSum.data(), count.data());
+            for (int x = 0; x < width; ++x)
+                threshold[static_cast<size_t>(x)] =
+                    16 * (windowSum[static_cast<size_t>(x)] - Value{MIN_DEPTH} * count[static_cast<size_t>(x)]);
+        }
+        Value* vertical = column.data() + 1;
+        for (int x = 0; x < width; ++x)
+            vertical[x] = (4 - weightY1) * at(x, y0) + weightY1 * at(x, y1);
+        vertical[-1] = vertical[0];
+        vertical[width] = vertical[width - 1];
+        for (int x = 0; x < width; ++x) {
+            const Value c = count[static_cast<size_t>(x)];
+            const Value t = threshold[static_cast<size_t>(x)];
+            dark[static_cast<size_t>(2 * x)] = (vertical[x - 1] + 3 * vertical[x]) * c < t;
+            dark[static_cast<size_t>(2 * x + 1)] = (3 * vertical[x] + vertical[x + 1]) * c < t;
+        }
+        packFlags(dark.data(), outWidth, words.data() + static_cast<size_t>(outY) * static_cast<size_t>(rowSize));
+    }
+    return BitMatrix(outWidth, 2 * height, rowSize, std::move(words));
 }
 
 void checkRadius(int radius)
@@ -115,20 +177,10 @@ BitMatrix thresholdLocally(const LuminanceSource& source, int radius)
     const int width = source.Width();
     const int height = source.Height();
     const std::span<const uint8_t> greys = source.Matrix();
-    const WindowSums sums(greys, width, height);
-    const std::vector<std::pair<size_t, size_t>> columns = sums.windowColumns(radius);
-    Bits result(width, height);
-    for (int y = 0; y < height; ++y) {
-        const std::span<const uint8_t> row = greys.subspan(static_cast<size_t>(y) * static_cast<size_t>(width));
-        for (int x = 0; x < width; ++x) {
-            int64_t count = 0;
-            const int64_t sum = sums.window(columns, x, y, radius, count);
-            // grey < sum / count - MIN_DEPTH, without division.
-            if ((row[static_cast<size_t>(x)] + MIN_DEPTH) * count < sum)
-                result.set(x, y);
-        }
-    }
-    return result.take();
+    WindowSums sums(greys, width, height, radius);
+    if (sums.maxCount() <= MAX_INT32_WINDOW)
+        return thresholdRows<int32_t>(greys, sums, width, height);
+    return thresholdRows<int64_t>(greys, sums, width, height);
 }
 
 BitMatrix thresholdLocallyEnlarged(const LuminanceSource& source, int radius)
@@ -137,36 +189,10 @@ BitMatrix thresholdLocallyEnlarged(const LuminanceSource& source, int radius)
     const int width = source.Width();
     const int height = source.Height();
     const std::span<const uint8_t> greys = source.Matrix();
-    const WindowSums sums(greys, width, height);
-    const auto grey = [&](int x, int y) {
-        return static_cast<int64_t>(greys[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]);
-    };
-    const std::vector<std::pair<size_t, size_t>> columns = sums.windowColumns(radius);
-    Bits result(2 * width, 2 * height);
-    std::vector<int64_t> thresholds(static_cast<size_t>(width));
-    std::vector<int64_t> counts(static_cast<size_t>(width));
-    for (int outY = 0; outY < 2 * height; ++outY) {
-        const int sourceY = outY / 2;
-        const auto [y0, y1, weightY1] = neighbours(outY, height);
-        if (outY % 2 == 0) {
-            // 16 times (window mean less the margin) times the window's pixel count, per source column.
-            for (int x = 0; x < width; ++x) {
-                int64_t& count = counts[static_cast<size_t>(x)];
-                const int64_t sum = sums.window(columns, x, sourceY, radius, count);
-                thresholds[static_cast<size_t>(x)] = 16 * (sum - MIN_DEPTH * count);
-            }
-        }
-        for (int outX = 0; outX < 2 * width; ++outX) {
-            const int sourceX = outX / 2;
-            const auto [x0, x1, weightX1] = neighbours(outX, width);
-            // 16 times the bilinear grey.
-            const int64_t value = (4 - weightY1) * ((4 - weightX1) * grey(x0, y0) + weightX1 * grey(x1, y0)) +
-                                  weightY1 * ((4 - weightX1) * grey(x0, y1) + weightX1 * grey(x1, y1));
-            if (value * counts[static_cast<size_t>(sourceX)] < thresholds[static_cast<size_t>(sourceX)])
-                result.set(outX, outY);
-        }
-    }
-    return result.take();
+    WindowSums sums(greys, width, height, radius);
+    if (sums.maxCount() <= MAX_INT32_WINDOW)
+        return thresholdRowsEnlarged<int32_t>(greys, sums, width, height);
+    return thresholdRowsEnlarged<int64_t>(greys, sums, width, height);
 }
 
 } // namespace Barvik::Common

@@ -1,5 +1,7 @@
 #include "barvik/oned/RowRuns.h"
 
+#include "barvik/common/RowRuns.h"
+
 #include <algorithm>
 
 namespace Barvik::OneD {
@@ -7,14 +9,12 @@ namespace Barvik::OneD {
 void RowRuns::assign(const Common::BitArray& row)
 {
     width_ = row.Size();
-    starts_.clear();
     firstBlack_ = width_ > 0 && row.get(0);
-    bool black = firstBlack_;
-    for (int x = 0; x < width_; black = !black) {
-        starts_.push_back(x);
-        x = black ? row.getNextUnset(x) : row.getNextSet(x);
+    if (width_ == 0) {
+        starts_.assign(1, 0);
+        return;
     }
-    starts_.push_back(width_);
+    Common::findRunStarts(row, width_, starts_);
 }
 
 int RowRuns::RunAt(int x) const

@@ -1,5 +1,7 @@
 #include "barvik/aztec/detector/BullsEyeFinder.h"
 
+#include "barvik/common/RowRuns.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -34,6 +36,20 @@ bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize, boo
             return false;
     }
     return true;
+}
+
+// A quick necessary condition of isPattern on the centre run and its neighbours (runStart[0] is
+// the centre's start): runs within half a module of the mean differ by less than a factor of
+// three. The one-pixel slack keeps it necessary whatever the rounding of isPattern's mean.
+bool mayBePattern(const int* runStart, bool thinCentre)
+{
+    const int before = runStart[0] - runStart[-1];
+    const int centre = runStart[1] - runStart[0];
+    const int after = runStart[2] - runStart[1];
+    // Without branches: on noise the outcome is a coin toss that would defeat prediction.
+    const auto apart = [](int a, int b) { return static_cast<int>(a > 3 * b) | static_cast<int>(b > 3 * a); };
+    const int centreApart = (apart(centre, before) | apart(centre, after)) & static_cast<int>(!thinCentre);
+    return (apart(before, after) | centreApart) == 0;
 }
 
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
@@ -86,20 +102,13 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
     const int width = image.Width();
     for (int y = 0; y < image.Height(); y += rowStep) {
         image.getRow(y, row);
-        // Start of each run, and the row's end.
-        runStarts.clear();
-        bool color = row.get(0);
-        for (int x = 0; x < width;) {
-            runStarts.push_back(x);
-            x = color ? row.getNextUnset(x) : row.getNextSet(x);
-            color = !color;
-        }
-        runStarts.push_back(width);
+        Common::findRunStarts(row, width, runStarts);
         const bool firstDark = row.get(0);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
-        for (int i = RINGS + 1; i + RINGS + 1 < runCount; ++i) {
-            const bool middleIsDark = (i % 2 == 0) == firstDark;
-            if (!middleIsDark)
+        // Dark runs are every other one: even indices when the row starts dark.
+        const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
+        for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
+            if (!mayBePattern(runStarts.data() + i, thinCentre))
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
             for (int k = 0; k < PATTERN_RUNS; ++k)

@@ -28,7 +28,11 @@ float distance(const ResultPoint& a, const ResultPoint& b) { return MathUtils::d
 
 std::optional<AztecDetectorResult> Detector::detect(bool isMirror)
 {
-    const std::optional<Point> center = getMatrixCenter();
+    // The centre depends on the image alone; the unmirrored and mirrored attempts and the retries
+    // with resampling share one search.
+    if (!matrixCenter_)
+        matrixCenter_ = getMatrixCenter();
+    const std::optional<Point> center = *matrixCenter_;
     if (!center)
         return std::nullopt;
     return detectAt(*center, isMirror, DEFAULT_RING_INSET);
@@ -54,7 +58,7 @@ std::optional<AztecDetectorResult> Detector::detectFitted(Point center, float mo
     for (const bool compact : {true, false}) {
         compact_ = compact;
         nbCenterLayers_ = compact ? 5 : 7;
-        std::optional<Corners> corners = fitBullsEye(*image_, center, moduleSize, nbCenterLayers_);
+        std::optional<Corners> corners = squareFit(center, moduleSize, nbCenterLayers_);
         if (!corners)
             return std::nullopt;
         if (std::optional<AztecDetectorResult> result = detectFromCorners(*corners, isMirror))
@@ -63,9 +67,29 @@ std::optional<AztecDetectorResult> Detector::detectFitted(Point center, float mo
     return std::nullopt;
 }
 
+const std::optional<std::array<ResultPoint, 4>>& Detector::squareFit(Point center, float moduleSize, int modulesOut)
+{
+    const FitKey key{center.X, center.Y, moduleSize, modulesOut};
+    for (const auto& [known, fit] : squareFits_)
+        if (known == key)
+            return fit;
+    squareFits_.emplace_back(key, fitBullsEye(*image_, center, moduleSize, modulesOut));
+    return squareFits_.back().second;
+}
+
+const std::optional<Common::PerspectiveTransform>& Detector::quadFit(Point center, float moduleSize)
+{
+    const FitKey key{center.X, center.Y, moduleSize, 0};
+    for (const auto& [known, fit] : quadFits_)
+        if (known == key)
+            return fit;
+    quadFits_.emplace_back(key, fitBullsEyeQuad(*image_, center, moduleSize));
+    return quadFits_.back().second;
+}
+
 std::optional<AztecDetectorResult> Detector::detectQuad(Point center, float moduleSize, bool isMirror)
 {
-    const std::optional<Common::PerspectiveTransform> transform = fitBullsEyeQuad(*image_, center, moduleSize);
+    const std::optional<Common::PerspectiveTransform> transform = quadFit(center, moduleSize);
     if (!transform)
         return std::nullopt;
     for (const bool compact : {true, false}) {

@@ -4,11 +4,14 @@
 
 #include "barvik/aztec/AztecDetectorResult.h"
 #include "barvik/common/BitMatrix.h"
+#include "barvik/common/PerspectiveTransform.h"
 #include "barvik/core/ResultPoint.h"
 
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Barvik::Aztec::Internal {
 
@@ -89,6 +92,21 @@ private:
     int nbCenterLayers_ = 0;
     int shift_ = 0;
     int ringInset_ = DEFAULT_RING_INSET;
+    std::optional<std::optional<Point>> matrixCenter_; // found once, on the first detect()
+
+    // Bull's-eye fits by centre, module size and modules out: the mirrored attempt and the retries
+    // at a candidate measure the same edges again.
+    struct FitKey {
+        int x;
+        int y;
+        float moduleSize;
+        int modulesOut;
+        bool operator==(const FitKey&) const = default;
+    };
+    std::vector<std::pair<FitKey, std::optional<std::array<ResultPoint, 4>>>> squareFits_;
+    std::vector<std::pair<FitKey, std::optional<Common::PerspectiveTransform>>> quadFits_;
+    const std::optional<std::array<ResultPoint, 4>>& squareFit(Point center, float moduleSize, int modulesOut);
+    const std::optional<Common::PerspectiveTransform>& quadFit(Point center, float moduleSize);
     Corners bullsEyeCorners_{};
 };
 

@@ -1,5 +1,7 @@
 #include "barvik/maxicode/detector/BullseyeFinder.h"
 
+#include "barvik/common/RowRuns.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -129,15 +131,10 @@ std::vector<BullseyeCandidate> BullseyeFinder::find(const Common::BitMatrix& ima
     std::vector<int> edges;
     for (int y = 0; y < image.Height(); ++y) {
         image.getRow(y, row);
-        edges.clear();
-        int x = row.getNextSet(0);
-        bool dark = true;
-        while (x < width) {
-            edges.push_back(x);
-            x = dark ? row.getNextUnset(x) : row.getNextSet(x);
-            dark = !dark;
-        }
-        edges.push_back(width);
+        // From the first dark run on.
+        Common::findRunStarts(row, width, edges);
+        if (!row.get(0))
+            edges.erase(edges.begin());
         // edges[i] starts a dark run for even i. Windows of 11 runs starting and ending dark, where
         // the last dark run is followed by light.
         for (size_t first = 0; first + RUN_COUNT + 1 < edges.size(); first += 2) {

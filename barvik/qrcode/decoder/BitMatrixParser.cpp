@@ -24,6 +24,17 @@ bool BitMatrixParser::formatInformationReadable(Common::BitMatrix& bitMatrix)
     return parser->readFormatInformation().has_value();
 }
 
+bool BitMatrixParser::versionInformationReadable(Common::BitMatrix& bitMatrix)
+{
+    std::optional<BitMatrixParser> parser = createBitMatrixParser(bitMatrix);
+    if (!parser)
+        return false;
+    if (parser->readVersion())
+        return true;
+    parser->setMirror(true);
+    return parser->readVersion().has_value();
+}
+
 int BitMatrixParser::copyBit(int i, int j, int versionBits) const
 {
     const bool bit = mirrored_ ? bitMatrix_->get(j, i) : bitMatrix_->get(i, j);

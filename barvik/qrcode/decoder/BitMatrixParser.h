@@ -19,6 +19,9 @@ public:
     /// Whether the format information of `bitMatrix` reads as it is or transposed (mirrored);
     /// without it no decode can succeed. Looks only at row 8 and column 8.
     static bool formatInformationReadable(Common::BitMatrix& bitMatrix);
+    /// Whether the version information of a grid (only its version blocks need be set) names a
+    /// version of the grid's dimension, read either way round, as decoding reads it.
+    static bool versionInformationReadable(Common::BitMatrix& bitMatrix);
 
     /// The format information from the two copies around the finder patterns (cached).
     std::optional<FormatInformation> readFormatInformation();

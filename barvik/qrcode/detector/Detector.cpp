@@ -144,8 +144,10 @@ std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::
         return sampler.sampleGrid(*image_, dimension, dimension, transform);
 
     // The format information modules, read either way round: row 8 and column 8 near the
-    // top-left corner, and their parts near the other two corners.
-    constexpr size_t MODULES = 34;
+    // top-left corner, and their parts near the other two corners; from version 7 on, also the
+    // two version blocks (6 x 3 modules beside the top-right and bottom-left finder patterns),
+    // which the decoder reads first and must find naming this dimension.
+    constexpr size_t MODULES = 34 + 36;
     std::array<std::array<int, 2>, MODULES> modules{};
     std::array<float, 2 * MODULES> points{};
     size_t count = 0;
@@ -163,7 +165,16 @@ std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::
         add(8, i);
         add(i, 8);
     }
-    transform.transformPoints(points);
+    const bool hasVersionBlocks = ((dimension - 17) >> 2) > 6;
+    if (hasVersionBlocks) {
+        for (int across = 0; across < 6; ++across) {
+            for (int along = dimension - 11; along <= dimension - 9; ++along) {
+                add(along, across);
+                add(across, along);
+            }
+        }
+    }
+    transform.transformPoints(std::span<float>(points.data(), 2 * count));
 
     // Each module as the whole-grid sampling reads it wherever that sampling succeeds: a point
     // within a pixel outside the image reads the border (the grid's nudge); one further out makes
@@ -182,7 +193,8 @@ std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::
         if (image_->get(*x, *y))
             format.set(modules[i][0], modules[i][1]);
     }
-    if (!BitMatrixParser::formatInformationReadable(format))
+    if (!BitMatrixParser::formatInformationReadable(format) ||
+        (hasVersionBlocks && !BitMatrixParser::versionInformationReadable(format)))
         return std::nullopt;
     return sampler.sampleGrid(*image_, dimension, dimension, transform);
 }

@@ -1,0 +1,36 @@
+#pragma once
+// The runs of a bit row as the positions where they start, found a word at a time.
+
+#include "barvik/common/BitArray.h"
+
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+namespace Barvik::Common {
+
+/// Fills `runStarts` with 0, every x in 1 ... width - 1 whose bit differs from bit x - 1, and
+/// `width` last: run i spans runStarts[i] ... runStarts[i + 1] - 1 and has the colour of bit 0
+/// for even i. `row` holds at least `width` >= 1 bits.
+inline void findRunStarts(const BitArray& row, int width, std::vector<int>& runStarts)
+{
+    runStarts.clear();
+    runStarts.push_back(0);
+    const std::vector<uint32_t>& words = row.Array();
+    const int wordCount = (width + 31) / 32;
+    uint32_t previousBit = words[0] & 1u; // bit 0 starts a run of its own colour
+    for (int i = 0; i < wordCount; ++i) {
+        const uint32_t word = words[static_cast<size_t>(i)];
+        uint32_t changes = word ^ ((word << 1) | previousBit);
+        if (i == wordCount - 1 && (width & 31) != 0)
+            changes &= (1u << (width & 31)) - 1;
+        while (changes != 0) {
+            runStarts.push_back(i * 32 + std::countr_zero(changes));
+            changes &= changes - 1;
+        }
+        previousBit = word >> 31;
+    }
+    runStarts.push_back(width);
+}
+
+} // namespace Barvik::Common
