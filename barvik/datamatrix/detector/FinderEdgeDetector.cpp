@@ -21,34 +21,49 @@ constexpr int COUNT_TOLERANCE = 4;
 
 } // namespace
 
+bool searchByFinderEdges(const Common::BitMatrix& image, const FinderEdgeSearch& search, FinderEdgeScratch& scratch,
+                         const std::function<bool(const Common::DetectorResult&)>& accept)
+{
+    if (search.skipNoise)
+        scratch.noise.compute(image);
+    const std::vector<DarkComponent> components = findDarkComponents(
+        image, MIN_SYMBOL_PIXELS, search.maxPatches, scratch.components, search.skipNoise ? &scratch.noise : nullptr);
+    std::vector<const Version*> sizes;
+    const auto tryOutlines = [&](EdgeStrength strength) {
+        for (const DarkComponent& component : components) {
+            for (const SymbolOutline& outline : findSymbolOutlines(image, component, strength)) {
+                sizes.clear();
+                for (const Version& version : Version::versions())
+                    if (std::abs(version.getSymbolSizeColumns() - outline.columns) <= COUNT_TOLERANCE
+                        && std::abs(version.getSymbolSizeRows() - outline.rows) <= COUNT_TOLERANCE)
+                        sizes.push_back(&version);
+                const auto misfit = [&](const Version* v) {
+                    return std::abs(v->getSymbolSizeColumns() - outline.columns)
+                           + std::abs(v->getSymbolSizeRows() - outline.rows);
+                };
+                std::stable_sort(sizes.begin(), sizes.end(),
+                                 [&](const Version* a, const Version* b) { return misfit(a) < misfit(b); });
+                for (const Version* version : sizes) {
+                    const auto sampled = sampleWithOuterCorners(image, outline.topLeft, outline.bottomLeft,
+                                                                outline.bottomRight, outline.topRight,
+                                                                version->getSymbolSizeColumns(),
+                                                                version->getSymbolSizeRows());
+                    if (sampled && accept(*sampled))
+                        return true;
+                }
+            }
+        }
+        return false;
+    };
+    return (search.solidEdges && tryOutlines(EdgeStrength::Strong))
+           || (search.raggedEdges && tryOutlines(EdgeStrength::Weak));
+}
+
 bool searchByFinderEdges(const Common::BitMatrix& image, int maxPatches,
                          const std::function<bool(const Common::DetectorResult&)>& accept)
 {
-    std::vector<const Version*> sizes;
-    for (const DarkComponent& component : findDarkComponents(image, MIN_SYMBOL_PIXELS, maxPatches)) {
-        for (const SymbolOutline& outline : findSymbolOutlines(image, component)) {
-            sizes.clear();
-            for (const Version& version : Version::versions())
-                if (std::abs(version.getSymbolSizeColumns() - outline.columns) <= COUNT_TOLERANCE
-                    && std::abs(version.getSymbolSizeRows() - outline.rows) <= COUNT_TOLERANCE)
-                    sizes.push_back(&version);
-            const auto misfit = [&](const Version* v) {
-                return std::abs(v->getSymbolSizeColumns() - outline.columns)
-                       + std::abs(v->getSymbolSizeRows() - outline.rows);
-            };
-            std::stable_sort(sizes.begin(), sizes.end(),
-                             [&](const Version* a, const Version* b) { return misfit(a) < misfit(b); });
-            for (const Version* version : sizes) {
-                const auto sampled = sampleWithOuterCorners(image, outline.topLeft, outline.bottomLeft,
-                                                            outline.bottomRight, outline.topRight,
-                                                            version->getSymbolSizeColumns(),
-                                                            version->getSymbolSizeRows());
-                if (sampled && accept(*sampled))
-                    return true;
-            }
-        }
-    }
-    return false;
+    FinderEdgeScratch scratch;
+    return searchByFinderEdges(image, FinderEdgeSearch{maxPatches, true, false, false}, scratch, accept);
 }
 
 } // namespace Barvik::Datamatrix::Internal

@@ -32,8 +32,9 @@ constexpr float MIN_EDGE_PIXELS = 8.0f;
 constexpr float MIN_EDGE_SHARE = 0.25f;
 // |cos| of the angle between the finder edges: up to 45 degrees off square allows tilted views.
 constexpr float MAX_EDGE_COS = 0.7f;
-// Share of dark samples just inside a solid finder edge.
+// Share of dark samples just inside a solid finder edge, and inside a ragged one.
 constexpr float MIN_SOLID_SHARE = 0.8f;
+constexpr float MIN_RAGGED_SHARE = 0.65f;
 // Points along a side searched for its edge, at most.
 constexpr int MAX_EDGE_SAMPLES = 160;
 
@@ -261,7 +262,8 @@ int countModules(const Common::BitMatrix& image, Vec from, Vec to, Vec inside)
 
 } // namespace
 
-std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, const DarkComponent& component)
+std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, const DarkComponent& component,
+                                              EdgeStrength strength)
 {
     std::vector<SymbolOutline> outlines;
     const std::vector<Vec> hull = convexHull(component.rowEnds);
@@ -296,7 +298,8 @@ std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, co
         // Just inside the edge: a thin symbol edge is only a module (1.5 pixels and more) wide.
         const float share = std::min(solidShare(image, corner, prev, centre, 0.75f),
                                      solidShare(image, corner, next, centre, 0.75f));
-        if (share >= MIN_SOLID_SHARE)
+        const bool strong = share >= MIN_SOLID_SHARE;
+        if (strength == EdgeStrength::Strong ? strong : !strong && share >= MIN_RAGGED_SHARE)
             candidates.push_back({i, share * (prevLength + nextLength)});
     }
     std::stable_sort(candidates.begin(), candidates.end(),
