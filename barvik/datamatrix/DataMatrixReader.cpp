@@ -57,16 +57,17 @@ std::optional<Result> DataMatrixReader::decode(BinaryBitmap& image, const Decode
             points = NO_POINTS;
         } else {
             decoderResult = detectAndDecode(*blackMatrix, settings.tryHarder, points);
-            // By default the patch search leaves out cells of pixel noise (a flat area thresholded
-            // at its own mean costs a dark run every other pixel and holds no symbol).
+            // The patch search leaves out cells of pixel noise: a flat area thresholded at its own
+            // mean costs a dark run every other pixel and holds no symbol. Ragged finder edges
+            // (light modules bleeding into a thin edge) come after the solid ones of every patch.
             if (!decoderResult)
                 decoderResult = decodeByFinderEdges(
                     *blackMatrix,
-                    settings.tryHarder ? Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, false, false}
+                    settings.tryHarder ? Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, true, true}
                                        : Internal::FinderEdgeSearch{MAX_PATCHES, true, false, true},
                     points);
             if (!decoderResult && settings.tryHarder)
-                decoderResult = decodeHarder(image, *blackMatrix, points);
+                decoderResult = decodeHarder(image, points);
         }
         if (!decoderResult)
             return std::nullopt;
@@ -130,19 +131,13 @@ std::optional<Common::DecoderResult> DataMatrixReader::detectAndDecode(const Com
 }
 
 // Second attempts of the thorough mode, each only when the ones before found nothing.
-std::optional<Common::DecoderResult> DataMatrixReader::decodeHarder(BinaryBitmap& image,
-                                                                    const Common::BitMatrix& blackMatrix,
-                                                                    ResultPoints& points)
+std::optional<Common::DecoderResult> DataMatrixReader::decodeHarder(BinaryBitmap& image, ResultPoints& points)
 {
     // The second thresholding keeps faint symbols that the block-wise one breaks up.
     if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
         if (auto decoded = decodeByFinderEdges(
-                *fallbackMatrix, Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, false, false}, points))
+                *fallbackMatrix, Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, false, true}, points))
             return decoded;
-    // Light modules bleeding into a thin finder edge leave it ragged.
-    if (auto decoded = decodeByFinderEdges(
-            blackMatrix, Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, false, true, false}, points))
-        return decoded;
     // A symbol fainter than the block-wise binarizer's minimum contrast, or under strong grain:
     // every pixel against the mean around it.
     const Common::BitMatrix local =

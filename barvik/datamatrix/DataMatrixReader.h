@@ -45,8 +45,7 @@ private:
                                                              const Internal::FinderEdgeSearch& search,
                                                              ResultPoints& points);
 
-    std::optional<Common::DecoderResult> decodeHarder(BinaryBitmap& image, const Common::BitMatrix& blackMatrix,
-                                                      ResultPoints& points);
+    std::optional<Common::DecoderResult> decodeHarder(BinaryBitmap& image, ResultPoints& points);
 
     std::optional<Common::DecoderResult> decodeNeighbouringSizes(const Internal::Detector& detector,
                                                                  const Common::DetectorResult& detected,
