@@ -18,6 +18,8 @@ constexpr int MIN_SYMBOL_PIXELS = 14;
 // Blur, noise and the pixel steps of a tilted edge miscount the clock modules by a few, more
 // often too many than too few.
 constexpr int COUNT_TOLERANCE = 4;
+// Pixels the completed top-right corner must lie from the fitted one to be tried as well.
+constexpr float MIN_CORNER_SHIFT = 1.0f;
 
 } // namespace
 
@@ -43,13 +45,22 @@ bool searchByFinderEdges(const Common::BitMatrix& image, const FinderEdgeSearch&
                 };
                 std::stable_sort(sizes.begin(), sizes.end(),
                                  [&](const Version* a, const Version* b) { return misfit(a) < misfit(b); });
-                for (const Version* version : sizes) {
-                    const auto sampled = sampleWithOuterCorners(image, outline.topLeft, outline.bottomLeft,
-                                                                outline.bottomRight, outline.topRight,
-                                                                version->getSymbolSizeColumns(),
-                                                                version->getSymbolSizeRows());
-                    if (sampled && accept(*sampled))
-                        return true;
+                // The fitted top-right corner, then the one completing the parallelogram of the
+                // other three: the clock edges' fit can slip a module where the quiet zone is
+                // narrow or noisy.
+                const ResultPoint completed(outline.topLeft.X() + outline.bottomRight.X() - outline.bottomLeft.X(),
+                                            outline.topLeft.Y() + outline.bottomRight.Y() - outline.bottomLeft.Y());
+                const int corners = ResultPoint::distance(completed, outline.topRight) > MIN_CORNER_SHIFT ? 2 : 1;
+                for (int corner = 0; corner < corners; ++corner) {
+                    const ResultPoint& topRight = corner == 0 ? outline.topRight : completed;
+                    for (const Version* version : sizes) {
+                        const auto sampled = sampleWithOuterCorners(image, outline.topLeft, outline.bottomLeft,
+                                                                    outline.bottomRight, topRight,
+                                                                    version->getSymbolSizeColumns(),
+                                                                    version->getSymbolSizeRows());
+                        if (sampled && accept(*sampled))
+                            return true;
+                    }
                 }
             }
         }
