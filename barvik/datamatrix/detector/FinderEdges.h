@@ -23,9 +23,9 @@ struct SymbolOutline {
     int rows;
 };
 
-/// How solid the finder edges of an outline are: `Strong` ones are dark nearly all along; `Weak`
-/// ones are ragged (a thresholding that eats into thin edges, or grain), and are looked at only
-/// after the strong ones of every patch.
+/// How plain the finder edges of an outline are: `Strong` ones are dark nearly all along and long;
+/// `Weak` ones are ragged (a thresholding that eats into thin edges, or grain) or the short side
+/// of a slim rectangle, and are looked at only after the strong ones of every patch.
 enum class EdgeStrength { Strong, Weak };
 
 /// The outlines of the given strength a patch may hold, the most likely first; none when its hull
