@@ -4,7 +4,8 @@
 // Symbols off the image centre, on a grey surround, strongly tilted or among clutter (rotated-05,
 // perspective-03..05, small-03, lowcontrast-03..05, cluttered-03..05) are found by their finder
 // edges; faint ones need try-harder's second thresholding, and faint ones on a dark surround
-// (lowcontrast-06..09) its local thresholding.
+// (lowcontrast-06..09) its local thresholding; slim rectangles turned on grey (rect-04..06) its
+// ragged-edge pass, which also takes their short finder edge.
 
 #include "ImageIO.h"
 #include "ImageSetRunner.h"
@@ -26,7 +27,7 @@ TEST(DataMatrixImages, ReadsImageSet)
                 {
                     {"clean", 4, 4},
                     {"sizes", 6, 6},       // 144 x 144 at 3 px per module needs a better corner estimate
-                    {"rectangular", 3, 3},
+                    {"rectangular", 3, 6},
                     {"gs1", 1, 1},
                     {"rotated", 5, 5},
                     {"perspective", 5, 5},
