@@ -1,8 +1,10 @@
 // The Data Matrix detector on a small black/white image (packed bits, no binarizer in between),
-// and the decoder on whatever grid it samples.
+// the patch search by finder edges (solid and ragged, with and without the noise cells), and the
+// decoder on whatever grid they sample.
 
 #include "barvik/datamatrix/decoder/Decoder.h"
 #include "barvik/datamatrix/detector/Detector.h"
+#include "barvik/datamatrix/detector/FinderEdgeDetector.h"
 
 #include "FuzzImage.h"
 
@@ -19,5 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     if (const auto detected = Datamatrix::Internal::Detector(*image).detect())
         (void)Datamatrix::Internal::Decoder().decode(detected->Bits());
+    const Datamatrix::Internal::Decoder decoder;
+    Datamatrix::Internal::FinderEdgeScratch scratch;
+    for (const bool skipNoise : {false, true})
+        Datamatrix::Internal::searchByFinderEdges(
+            *image, Datamatrix::Internal::FinderEdgeSearch{4, true, true, skipNoise}, scratch,
+            [&](const Common::DetectorResult& detected) { return decoder.decode(detected.Bits()).has_value(); });
     return 0;
 }

@@ -3,12 +3,14 @@
 // decodable on, whatever it samples, and never read outside the image (the sanitizer build).
 
 #include "barvik/common/BitMatrix.h"
+#include "barvik/datamatrix/DataMatrixWriter.h"
 #include "barvik/datamatrix/decoder/Decoder.h"
 #include "barvik/datamatrix/detector/FinderEdgeDetector.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 
 using namespace Barvik;
@@ -63,5 +65,65 @@ TEST(DataMatrixFinderEdges, FindsNothingWithoutASymbol)
         if (c.looksLikeASymbol) {
             EXPECT_GT(sampled, 0);
         }
+    }
+}
+
+namespace {
+
+// `symbol` with modules of `module` pixels at (left, top) of a canvas whose other pixels are
+// independent coin flips, as a flat area thresholded at its own mean comes out.
+Common::BitMatrix symbolOnNoise(const Common::BitMatrix& symbol, int module, int width, int height, int left, int top)
+{
+    std::mt19937 random(7);
+    const int quietZone = 2 * module;
+    return draw(width, height, [&](int x, int y) {
+        const int sx = (x - left) / module;
+        const int sy = (y - top) / module;
+        if (x >= left && y >= top && sx < symbol.Width() && sy < symbol.Height())
+            return symbol.get(sx, sy);
+        const bool quiet = x >= left - quietZone && y >= top - quietZone
+                           && x < left + symbol.Width() * module + quietZone
+                           && y < top + symbol.Height() * module + quietZone;
+        return !quiet && (random() & 1) != 0;
+    });
+}
+
+} // namespace
+
+// Noise cells are left out of the patch search; the symbol among them is still found, and the
+// noise costs no dark runs.
+TEST(DataMatrixFinderEdges, FindsASymbolAmidPixelNoise)
+{
+    // One module per pixel, without a quiet zone.
+    const Common::BitMatrix symbol =
+        Datamatrix::DataMatrixWriter().encode("Amid the noise", BarcodeFormat::DATA_MATRIX, 0, 0, nullptr);
+    const Datamatrix::Internal::Decoder decoder;
+    for (const int module : {2, 3}) {
+        SCOPED_TRACE(module);
+        const Common::BitMatrix image = symbolOnNoise(symbol, module, 320, 240, 97, 61);
+        Datamatrix::Internal::NoiseCells noise;
+        noise.compute(image);
+        int noisyCells = 0;
+        for (int y = 0; y < image.Height(); y += Datamatrix::Internal::NoiseCells::CELL_ROWS)
+            for (int w = 0; w < image.RowSize(); ++w)
+                noisyCells += noise.noisy(w, y) ? 1 : 0;
+        // Most of the canvas is noise; no cell the symbol lies in is.
+        EXPECT_GT(noisyCells, 40);
+        for (int y = 61; y < 61 + symbol.Height() * module; ++y)
+            for (int x = 97; x < 97 + symbol.Width() * module; x += 32)
+                EXPECT_FALSE(noise.noisy(x / 32, y)) << x << "," << y;
+
+        std::string text;
+        Datamatrix::Internal::FinderEdgeScratch scratch;
+        const bool found = Datamatrix::Internal::searchByFinderEdges(
+            image, Datamatrix::Internal::FinderEdgeSearch{16, true, false, true}, scratch,
+            [&](const Common::DetectorResult& detected) {
+                const auto decoded = decoder.decode(detected.Bits());
+                if (decoded)
+                    text = decoded->Text().value_or("");
+                return decoded.has_value();
+            });
+        EXPECT_TRUE(found);
+        EXPECT_EQ(text, "Amid the noise");
     }
 }

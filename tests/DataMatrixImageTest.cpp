@@ -3,7 +3,9 @@
 // with default options / with try-harder, as calibrated; no image may read as a wrong text.
 // Symbols off the image centre, on a grey surround, strongly tilted or among clutter (rotated-05,
 // perspective-03..05, small-03, lowcontrast-03..05, cluttered-03..05) are found by their finder
-// edges; faint ones need try-harder's second thresholding.
+// edges; faint ones need try-harder's second thresholding, and faint ones on a dark surround
+// (lowcontrast-06..09) its local thresholding; slim rectangles turned on grey (rect-04..06) its
+// ragged-edge pass, which also takes their short finder edge.
 
 #include "ImageIO.h"
 #include "ImageSetRunner.h"
@@ -25,13 +27,13 @@ TEST(DataMatrixImages, ReadsImageSet)
                 {
                     {"clean", 4, 4},
                     {"sizes", 6, 6},       // 144 x 144 at 3 px per module needs a better corner estimate
-                    {"rectangular", 3, 3},
+                    {"rectangular", 3, 6},
                     {"gs1", 1, 1},
                     {"rotated", 5, 5},
                     {"perspective", 5, 5},
                     {"blurred", 2, 2},
                     {"noisy", 2, 2},
-                    {"lowcontrast", 2, 5},
+                    {"lowcontrast", 2, 9},
                     {"inverted", 2, 2},
                     {"small", 3, 3},
                     {"cluttered", 5, 5},

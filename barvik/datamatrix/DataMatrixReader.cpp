@@ -2,6 +2,7 @@
 
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/DecodeSettings.h"
+#include "barvik/common/LocalThreshold.h"
 #include "barvik/common/detector/WhiteRectangleDetector.h"
 #include "barvik/datamatrix/detector/CandidateRegions.h"
 #include "barvik/datamatrix/detector/Detector.h"
@@ -28,8 +29,15 @@ constexpr float OUTER_EDGE_OFFSET = 1.5f;
 // Dark patches checked for finder edges.
 constexpr int MAX_PATCHES = 16;
 constexpr int MAX_PATCHES_TRY_HARDER = 48;
+// Window of the local thresholding for faint symbols: a few modules of the sizes photographs show.
+constexpr int LOCAL_THRESHOLD_RADIUS = 20;
 
 } // namespace
+
+DataMatrixReader::DataMatrixReader() : scratch_(std::make_unique<Internal::FinderEdgeScratch>()) {}
+DataMatrixReader::~DataMatrixReader() = default;
+DataMatrixReader::DataMatrixReader(DataMatrixReader&&) noexcept = default;
+DataMatrixReader& DataMatrixReader::operator=(DataMatrixReader&&) noexcept = default;
 
 std::optional<Result> DataMatrixReader::decode(BinaryBitmap& image, const DecodeHints* hints)
 {
@@ -49,12 +57,17 @@ std::optional<Result> DataMatrixReader::decode(BinaryBitmap& image, const Decode
             points = NO_POINTS;
         } else {
             decoderResult = detectAndDecode(*blackMatrix, settings.tryHarder, points);
+            // The patch search leaves out cells of pixel noise: a flat area thresholded at its own
+            // mean costs a dark run every other pixel and holds no symbol. Ragged finder edges
+            // (light modules bleeding into a thin edge) come after the solid ones of every patch.
             if (!decoderResult)
-                decoderResult = decodeByFinderEdges(*blackMatrix, settings.tryHarder, points);
-            // The second thresholding keeps faint symbols that the block-wise one breaks up.
+                decoderResult = decodeByFinderEdges(
+                    *blackMatrix,
+                    settings.tryHarder ? Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, true, true}
+                                       : Internal::FinderEdgeSearch{MAX_PATCHES, true, false, true},
+                    points);
             if (!decoderResult && settings.tryHarder)
-                if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
-                    decoderResult = decodeByFinderEdges(*fallbackMatrix, true, points);
+                decoderResult = decodeHarder(image, points);
         }
         if (!decoderResult)
             return std::nullopt;
@@ -117,12 +130,28 @@ std::optional<Common::DecoderResult> DataMatrixReader::detectAndDecode(const Com
     return std::nullopt;
 }
 
+// Second attempts of the thorough mode, each only when the ones before found nothing.
+std::optional<Common::DecoderResult> DataMatrixReader::decodeHarder(BinaryBitmap& image, ResultPoints& points)
+{
+    // The second thresholding keeps faint symbols that the block-wise one breaks up.
+    if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
+        if (auto decoded = decodeByFinderEdges(
+                *fallbackMatrix, Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, false, true}, points))
+            return decoded;
+    // A symbol fainter than the block-wise binarizer's minimum contrast, or under strong grain:
+    // every pixel against the mean around it.
+    const Common::BitMatrix local =
+        Common::thresholdLocally(*image.binarizer().LuminanceSource(), LOCAL_THRESHOLD_RADIUS);
+    return decodeByFinderEdges(local, Internal::FinderEdgeSearch{MAX_PATCHES_TRY_HARDER, true, true, true}, points);
+}
+
 // Runs only after the outline searches found nothing, so their results stay as they were.
 std::optional<Common::DecoderResult> DataMatrixReader::decodeByFinderEdges(const Common::BitMatrix& blackMatrix,
-                                                                           bool tryHarder, ResultPoints& points) const
+                                                                           const Internal::FinderEdgeSearch& search,
+                                                                           ResultPoints& points)
 {
     std::optional<Common::DecoderResult> decoded;
-    Internal::searchByFinderEdges(blackMatrix, tryHarder ? MAX_PATCHES_TRY_HARDER : MAX_PATCHES,
+    Internal::searchByFinderEdges(blackMatrix, search, *scratch_,
                                   [&](const Common::DetectorResult& detected) {
                                       decoded = decoder_.decode(detected.Bits());
                                       if (decoded)

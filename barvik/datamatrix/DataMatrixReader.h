@@ -6,15 +6,26 @@
 #include "barvik/datamatrix/decoder/Decoder.h"
 #include "barvik/datamatrix/detector/Detector.h"
 
+#include <memory>
 #include <optional>
 
 namespace Barvik::Datamatrix {
 
+namespace Internal {
+struct FinderEdgeScratch;
+struct FinderEdgeSearch;
+} // namespace Internal
+
 /// Detects the symbol (or, with PURE_BARCODE, reads an unrotated clean render straight off the
 /// image), decodes it and reports text, raw codewords, corner points and, for Base 256 data, the
-/// BYTE_SEGMENTS metadata. Holds only its decoder; one call at a time.
+/// BYTE_SEGMENTS metadata. Holds its decoder and the buffers of its searches; one call at a time.
 class DataMatrixReader : public Reader {
 public:
+    DataMatrixReader();
+    ~DataMatrixReader() override;
+    DataMatrixReader(DataMatrixReader&&) noexcept;
+    DataMatrixReader& operator=(DataMatrixReader&&) noexcept;
+
     using Reader::decode;
     std::optional<Result> decode(BinaryBitmap& image, const DecodeHints* hints) override;
     void reset() override {}
@@ -30,8 +41,11 @@ private:
     std::optional<Common::DecoderResult> detectAndDecode(const Common::BitMatrix& blackMatrix, bool tryHarder,
                                                          ResultPoints& points) const;
 
-    std::optional<Common::DecoderResult> decodeByFinderEdges(const Common::BitMatrix& blackMatrix, bool tryHarder,
-                                                             ResultPoints& points) const;
+    std::optional<Common::DecoderResult> decodeByFinderEdges(const Common::BitMatrix& blackMatrix,
+                                                             const Internal::FinderEdgeSearch& search,
+                                                             ResultPoints& points);
+
+    std::optional<Common::DecoderResult> decodeHarder(BinaryBitmap& image, ResultPoints& points);
 
     std::optional<Common::DecoderResult> decodeNeighbouringSizes(const Internal::Detector& detector,
                                                                  const Common::DetectorResult& detected,
@@ -39,6 +53,7 @@ private:
                                                                  ResultPoints& points) const;
 
     Internal::Decoder decoder_;
+    std::unique_ptr<Internal::FinderEdgeScratch> scratch_;
 };
 
 } // namespace Barvik::Datamatrix

@@ -1,6 +1,8 @@
 #include "barvik/datamatrix/detector/CandidateRegions.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace Barvik::Datamatrix::Internal {
 
@@ -12,6 +14,20 @@ constexpr int MIN_DARK_PERCENT = 15;
 constexpr int MAX_DARK_PERCENT = 85;
 // Cells along the shorter image side.
 constexpr int CELLS_ACROSS = 48;
+
+// Set bits of pixels [begin, end) of a matrix row, a word at a time.
+int countDark(const uint32_t* row, int begin, int end)
+{
+    int count = 0;
+    for (int x = begin; x < end;) {
+        const int bit = x & 31;
+        const int take = std::min(32 - bit, end - x);
+        const uint32_t mask = take == 32 ? ~0u : ((1u << take) - 1u) << bit;
+        count += std::popcount(row[x >> 5] & mask);
+        x += take;
+    }
+    return count;
+}
 
 } // namespace
 
@@ -26,10 +42,12 @@ std::vector<CandidateRegion> findCandidateRegions(const Common::BitMatrix& image
         return {};
 
     std::vector<int> dark(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    const std::vector<uint32_t>& words = image.words();
     for (int y = 0; y < rows * cellSize; ++y) {
         int* rowCounts = &dark[static_cast<size_t>(y / cellSize) * static_cast<size_t>(cols)];
-        for (int x = 0; x < cols * cellSize; ++x)
-            rowCounts[x / cellSize] += image.get(x, y) ? 1 : 0;
+        const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(image.RowSize())];
+        for (int cx = 0; cx < cols; ++cx)
+            rowCounts[cx] += countDark(row, cx * cellSize, (cx + 1) * cellSize);
     }
     const int cellPixels = cellSize * cellSize;
     std::vector<uint8_t> mixed(dark.size());

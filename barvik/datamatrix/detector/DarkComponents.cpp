@@ -14,30 +14,26 @@ constexpr int MIN_PIECE_PIXELS = 3;
 // A piece joins a patch when its box is at least this fraction of the patch's size.
 constexpr int MIN_PIECE_SHARE = 20;
 
-struct Run {
-    int y;
-    int x0;
-    int x1; // inclusive
-};
+using Run = DarkComponentScratch::Run;
+using Box = DarkComponentScratch::Box;
 
-// Dark runs of all rows in row order, found a word at a time.
-std::vector<Run> darkRuns(const Common::BitMatrix& image, std::vector<size_t>& rowStart)
+// Dark runs of all rows in row order, found a word at a time; the words of noise cells count as
+// light.
+void darkRuns(const Common::BitMatrix& image, const NoiseCells* noise, std::vector<Run>& runs,
+              std::vector<size_t>& rowStart)
 {
     const int width = image.Width();
     const int height = image.Height();
     const int rowWords = (width + 31) / 32;
     const std::vector<uint32_t>& words = image.words();
-    std::vector<Run> runs;
-    // Growing the vector would copy it several times over on busy images; untouched reserved
-    // pages cost nothing.
-    runs.reserve(static_cast<size_t>(width) * static_cast<size_t>(height) / 4 + 1);
+    runs.clear();
     rowStart.assign(static_cast<size_t>(height) + 1, 0);
     for (int y = 0; y < height; ++y) {
         rowStart[static_cast<size_t>(y)] = runs.size();
         const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(rowWords)];
         int runBegin = -1;
         for (int w = 0; w < rowWords; ++w) {
-            const uint32_t word = row[w];
+            const uint32_t word = noise != nullptr && noise->noisy(w, y) ? 0u : row[w];
             // Whole words that continue the current state are skipped.
             if ((word == 0 && runBegin < 0) || (word == ~0u && runBegin >= 0))
                 continue;
@@ -63,7 +59,6 @@ std::vector<Run> darkRuns(const Common::BitMatrix& image, std::vector<size_t>& r
             runs.push_back({y, runBegin, width - 1});
     }
     rowStart[static_cast<size_t>(height)] = runs.size();
-    return runs;
 }
 
 uint32_t findRoot(std::vector<uint32_t>& parent, uint32_t i)
@@ -75,17 +70,22 @@ uint32_t findRoot(std::vector<uint32_t>& parent, uint32_t i)
     return i;
 }
 
-struct Box {
-    int minX, minY, maxX, maxY, pixels;
-};
-
 } // namespace
 
 std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, int minSide, int maxCount)
 {
-    std::vector<size_t> rowStart;
-    const std::vector<Run> runs = darkRuns(image, rowStart);
-    std::vector<uint32_t> parent(runs.size());
+    DarkComponentScratch scratch;
+    return findDarkComponents(image, minSide, maxCount, scratch);
+}
+
+std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, int minSide, int maxCount,
+                                              DarkComponentScratch& scratch, const NoiseCells* noise)
+{
+    std::vector<size_t>& rowStart = scratch.rowStart_;
+    std::vector<Run>& runs = scratch.runs_;
+    darkRuns(image, noise, runs, rowStart);
+    std::vector<uint32_t>& parent = scratch.parent_;
+    parent.resize(runs.size());
     std::iota(parent.begin(), parent.end(), uint32_t{0});
 
     // Runs touching (diagonally included) on neighbouring rows join; both rows are sorted by x.
@@ -105,9 +105,10 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
     }
 
     // A root is its component's first run, so one pass numbers the components in run order.
-    std::vector<uint32_t> label(runs.size());
-    std::vector<Box> boxes;
-    boxes.reserve(runs.size());
+    std::vector<uint32_t>& label = scratch.label_;
+    label.resize(runs.size());
+    std::vector<Box>& boxes = scratch.boxes_;
+    boxes.clear();
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
         const uint32_t root = findRoot(parent, static_cast<uint32_t>(i));
@@ -146,7 +147,8 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
         const Box& box = boxes[root];
         components.push_back({box.minX, box.minY, box.maxX, box.maxY, box.pixels, {}});
     }
-    std::vector<int> seedOf(boxes.size(), -1);
+    std::vector<int>& seedOf = scratch.seedOf_;
+    seedOf.assign(boxes.size(), -1);
     std::vector<std::pair<size_t, int>> extraMembers; // (root, component) for pieces in several boxes
     for (size_t c = 0; c < components.size(); ++c)
         seedOf[roots[c]] = static_cast<int>(c);

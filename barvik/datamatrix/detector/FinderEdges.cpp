@@ -28,12 +28,15 @@ struct Line {
 
 // The shortest pixel distance a finder edge must span.
 constexpr float MIN_EDGE_PIXELS = 8.0f;
-// Share of the hull's diagonal each finder edge spans at least (a rectangle's short side included).
+// Share of the hull's diagonal each finder edge spans at least (a rectangle's short side included);
+// the slimmest rectangles (8 x 32 and the like) need the second, looked at with the ragged edges.
 constexpr float MIN_EDGE_SHARE = 0.25f;
+constexpr float MIN_SLIM_EDGE_SHARE = 0.18f;
 // |cos| of the angle between the finder edges: up to 45 degrees off square allows tilted views.
 constexpr float MAX_EDGE_COS = 0.7f;
-// Share of dark samples just inside a solid finder edge.
+// Share of dark samples just inside a solid finder edge, and inside a ragged one.
 constexpr float MIN_SOLID_SHARE = 0.8f;
+constexpr float MIN_RAGGED_SHARE = 0.65f;
 // Points along a side searched for its edge, at most.
 constexpr int MAX_EDGE_SAMPLES = 160;
 
@@ -261,7 +264,8 @@ int countModules(const Common::BitMatrix& image, Vec from, Vec to, Vec inside)
 
 } // namespace
 
-std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, const DarkComponent& component)
+std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, const DarkComponent& component,
+                                              EdgeStrength strength)
 {
     std::vector<SymbolOutline> outlines;
     const std::vector<Vec> hull = convexHull(component.rowEnds);
@@ -283,20 +287,25 @@ std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, co
     };
     std::vector<Candidate> candidates;
     const float minEdge = std::max(MIN_EDGE_PIXELS, MIN_EDGE_SHARE * diagonal);
+    const float minSlimEdge = std::max(MIN_EDGE_PIXELS, MIN_SLIM_EDGE_SHARE * diagonal);
     for (size_t i = 0; i < n; ++i) {
         const Vec& corner = polygon[i];
         const Vec& prev = polygon[(i + n - 1) % n];
         const Vec& next = polygon[(i + 1) % n];
         const float prevLength = length(prev - corner);
         const float nextLength = length(next - corner);
-        if (prevLength < minEdge || nextLength < minEdge)
+        if (prevLength < minSlimEdge || nextLength < minSlimEdge)
+            continue;
+        const bool longEdges = prevLength >= minEdge && nextLength >= minEdge;
+        if (strength == EdgeStrength::Strong && !longEdges)
             continue;
         if (std::abs(dot(prev - corner, next - corner)) > MAX_EDGE_COS * prevLength * nextLength)
             continue;
         // Just inside the edge: a thin symbol edge is only a module (1.5 pixels and more) wide.
         const float share = std::min(solidShare(image, corner, prev, centre, 0.75f),
                                      solidShare(image, corner, next, centre, 0.75f));
-        if (share >= MIN_SOLID_SHARE)
+        const bool strong = longEdges && share >= MIN_SOLID_SHARE;
+        if (strength == EdgeStrength::Strong ? strong : !strong && share >= MIN_RAGGED_SHARE)
             candidates.push_back({i, share * (prevLength + nextLength)});
     }
     std::stable_sort(candidates.begin(), candidates.end(),

@@ -23,8 +23,14 @@ struct SymbolOutline {
     int rows;
 };
 
-/// The outlines a patch may hold, the most likely first; none when its hull has no pair of solid
-/// sides at a corner.
-std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, const DarkComponent& component);
+/// How plain the finder edges of an outline are: `Strong` ones are dark nearly all along and long;
+/// `Weak` ones are ragged (a thresholding that eats into thin edges, or grain) or the short side
+/// of a slim rectangle, and are looked at only after the strong ones of every patch.
+enum class EdgeStrength { Strong, Weak };
+
+/// The outlines of the given strength a patch may hold, the most likely first; none when its hull
+/// has no pair of such sides at a corner.
+std::vector<SymbolOutline> findSymbolOutlines(const Common::BitMatrix& image, const DarkComponent& component,
+                                              EdgeStrength strength = EdgeStrength::Strong);
 
 } // namespace Barvik::Datamatrix::Internal
