@@ -71,9 +71,10 @@ function drawResults(results) {
     if (corners.length > 2) context.closePath();
     context.stroke();
     const label = `${format}: ${text ?? ''}`.slice(0, 60);
-    const left = Math.min(...corners.map((p) => p.x));
-    const top = Math.min(...corners.map((p) => p.y)) - 8 * scale;
     const width = context.measureText(label).width;
+    // Above the symbol, kept inside the image.
+    const left = Math.max(2 * scale, Math.min(Math.min(...corners.map((p) => p.x)), view.width - width - 2 * scale));
+    const top = Math.max(18 * scale, Math.min(...corners.map((p) => p.y)) - 8 * scale);
     context.fillStyle = 'rgba(0, 0, 0, 0.7)';
     context.fillRect(left - 2 * scale, top - 16 * scale, width + 4 * scale, 20 * scale);
     context.fillStyle = '#fff';

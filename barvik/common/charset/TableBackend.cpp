@@ -175,7 +175,7 @@ void appendUtf16BE(std::vector<uint8_t>& bytes, char32_t cp)
 // The inverse of one character set's tables, built on first use.
 class Encoder {
 public:
-    explicit Encoder(const Charset& charset) : charset_(charset)
+    explicit Encoder(const Charset& charset)
     {
         std::vector<int8_t> visited(NODES.size(), 0);
         collect(charset.root, 0, 0, visited);
@@ -238,7 +238,6 @@ private:
         return found;
     }
 
-    const Charset& charset_;
     std::vector<std::pair<char32_t, Sequence>> mappings_;
     std::vector<FourByteRange> byCodePoint_;
 };
