@@ -3,11 +3,12 @@
 //
 //     decode_time IMAGE.rgba WIDTH HEIGHT TRY_HARDER ITERATIONS
 //
-// IMAGE.rgba as wasm/tests/raw_images.py writes it. Prints the first call and the mean of the rest
-// in milliseconds.
+// IMAGE.rgba as wasm/tests/raw_images.py writes it. Prints the first call and the median of the
+// rest in milliseconds (the median, as WebAssembly engines compile the hot code again while it runs).
 
 #include "barvik/core/BarcodeReader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -90,14 +91,15 @@ int main(int argc, char** argv)
         return std::pair(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), found);
     };
     const auto [first, foundFirst] = decode();
-    double total = 0;
+    std::vector<double> times;
     int found = foundFirst;
     for (int i = 0; i < iterations; ++i) {
         const auto [ms, hit] = decode();
-        total += ms;
+        times.push_back(ms);
         found += hit;
     }
-    std::printf("%s %dx%d tryHarder=%d: first %.2f ms, mean %.2f ms over %d, found %d/%d\n", argv[1], width, height,
-                tryHarder, first, total / iterations, iterations, found, iterations + 1);
+    std::sort(times.begin(), times.end());
+    std::printf("%s %dx%d tryHarder=%d: first %.2f ms, median %.2f ms of %d, found %d/%d\n", argv[1], width, height,
+                tryHarder, first, times.empty() ? 0.0 : times[times.size() / 2], iterations, found, iterations + 1);
     return 0;
 }
