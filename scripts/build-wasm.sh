@@ -27,5 +27,5 @@ emcmake cmake -S . -B build/wasm-build -G Ninja -DCMAKE_BUILD_TYPE=Release -DBAR
       -DBARVIK_BUILD_TOOLS=OFF -DBARVIK_INSTALL=OFF -DBARVIK_CONTENT_PARSING=OFF -DBARVIK_CHARSETS=TABLES \
       -DBARVIK_CHARSET_TABLES_SOURCE="$ROOT/build/wasm-host/CharsetTables.cpp" \
       -DBoost_INCLUDE_DIR="$ROOT/build/wasm-host/boost-include" -DBARVIK_WASM_OUTPUT_DIR="$ROOT/build/wasm" >/dev/null
-cmake --build build/wasm-build -j "$JOBS" -- -k 0
+cmake --build build/wasm-build -j "$JOBS"
 ls -l build/wasm

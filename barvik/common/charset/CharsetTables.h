@@ -23,7 +23,7 @@ struct Node {
     uint8_t low;           // entries cover bytes low..high
     uint8_t high;
     uint16_t outside;      // the entry for every other byte
-    uint32_t firstEntry;   // index into ENTRIES
+    uint32_t firstEntry;   // index of the entry for `low` (see entryAt)
 };
 
 enum class Kind : uint8_t { Table, Utf8, Utf16BE, Utf16BEWithMark };
@@ -62,7 +62,15 @@ struct Alias {
 
 extern const std::span<const Charset> CHARSETS;
 extern const std::span<const Node> NODES;
-extern const std::span<const uint16_t> ENTRIES;
+// The entries' high and low bytes are kept apart: the high bytes of neighbouring code points are
+// much alike, which shrinks the compressed download to less than half.
+extern const std::span<const uint8_t> ENTRY_HIGH_BYTES;
+extern const std::span<const uint8_t> ENTRY_LOW_BYTES;
 extern const std::span<const Alias> ALIASES;
+
+inline uint16_t entryAt(size_t index)
+{
+    return static_cast<uint16_t>(ENTRY_HIGH_BYTES[index] << 8 | ENTRY_LOW_BYTES[index]);
+}
 
 } // namespace Barvik::Common::Charset::Tables

@@ -30,7 +30,7 @@ const Charset* findCharset(std::string_view name)
 
 uint16_t entryOf(const Node& node, uint8_t byte)
 {
-    return byte >= node.low && byte <= node.high ? ENTRIES[node.firstEntry + byte - node.low] : node.outside;
+    return byte >= node.low && byte <= node.high ? entryAt(node.firstEntry + byte - node.low) : node.outside;
 }
 
 bool isCodePoint(uint16_t entry)
