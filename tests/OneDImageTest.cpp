@@ -1,7 +1,7 @@
 // End-to-end reading of Code 128, Code 93 and EAN/UPC images through BarcodeReader. Most images and
 // their expected.tsv tables come from tests/images/generate_oned_images.py (zint symbols with
-// photo-like degradations); corpus.tsv lists a few synthetic photographs (tilted, in perspective,
-// on cluttered or unevenly lit backgrounds).
+// photo-like degradations); photos.tsv lists the photo-like ones from generate_oned_photos.py (tilted
+// in perspective, turned, on cluttered or dim, unevenly lit backgrounds, with add-ons).
 
 #include "TestSupport.h"
 
@@ -31,12 +31,12 @@ void readTable(const std::string& path, std::vector<Expected>& rows)
     }
 }
 
-// The generated images (expected.tsv) and the photographs copied from the corpus (corpus.tsv).
+// The generated images (expected.tsv) and the photo-like ones (photos.tsv).
 std::vector<Expected> readExpected(const std::string& folder)
 {
     std::vector<Expected> rows;
     readTable(Barvik::Test::imagePath(folder + "/expected.tsv"), rows);
-    readTable(Barvik::Test::imagePath(folder + "/corpus.tsv"), rows);
+    readTable(Barvik::Test::imagePath(folder + "/photos.tsv"), rows);
     return rows;
 }
 
@@ -61,12 +61,12 @@ struct ImageSet {
 // background under uneven light) are read only by TRY_HARDER's pass over the locally thresholded
 // rows.
 const ImageSet IMAGE_SETS[] = {
-    {"code128", 45, 35, 42},
-    {"code93", 38, 28, 34},
-    {"ean13", 39, 31, 36},
-    {"ean8", 29, 22, 27},
-    {"upca", 38, 30, 35},
-    {"upce", 38, 29, 36},
+    {"code128", 45, 37, 45},
+    {"code93", 38, 30, 36},
+    {"ean13", 39, 33, 38},
+    {"ean8", 29, 25, 29},
+    {"upca", 38, 32, 37},
+    {"upce", 38, 33, 38},
 };
 
 } // namespace

@@ -32,7 +32,7 @@ TEST(QrCodeImages, ReadsImageSet)
                     {"damaged", 2, 2},
                     {"lookalike", 7, 7},    // data modules confirmed as a finder before the third real one
                     {"flatcontrast", 3, 3}, // uniform grey on grey: the whole-image threshold reads it
-                    {"corpus", 0, 2},      // 2 px modules thickened by the binarizer: only the try-harder search reads them
+                    {"smallphoto", 0, 2},  // 2 px modules, turned and softened: only the try-harder search reads them
                 },
                 {.formats = {Barvik::BarcodeFormat::QR_CODE}});
 }

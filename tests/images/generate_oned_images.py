@@ -9,8 +9,8 @@ grey background under uneven light) are applied with Pillow and NumPy from fixed
 run gives the same files.
 
 expected.tsv columns: file, format, text, addon (empty when none). The image test decodes every
-file with and without TRY_HARDER and compares format, text and add-on. corpus.tsv (same columns)
-lists a few synthetic photographs copied from the development corpus; this script keeps them.
+file with and without TRY_HARDER and compares format, text and add-on. photos.tsv (same columns)
+lists the photo-like images written by generate_oned_photos.py; this script keeps them.
 
 oned_false/ holds Code 39 symbols turned too steeply to be read, whose rows cross the bars at an
 angle and used to spell EAN-8 or UPC-E symbols by chance; its expected.tsv lists what they hold and
@@ -222,8 +222,8 @@ def main():
         path = os.path.join(OUT, folder)
         os.makedirs(path, exist_ok=True)
         for old in os.listdir(path):
-            # corpus_* files are photographs copied from the development corpus (see corpus.tsv).
-            if old.endswith((".png", ".jpg")) and not old.startswith("corpus_"):
+            # photo_* files come from generate_oned_photos.py (see photos.tsv).
+            if old.endswith((".png", ".jpg")) and not old.startswith("photo_"):
                 os.remove(os.path.join(path, old))
         rows = []
         for index, (name, symbology, data, fmt, text, addon) in enumerate(symbols):

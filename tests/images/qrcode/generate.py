@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Regenerates the QR Code image set: make_images.py over set.tsv, then the damaged-* images
 (clean renders with part of the data region blotted out, which Reed-Solomon must repair), which
-are appended to expected.tsv, and the entries of the corpus-* photographs kept in the folder.
+are appended to expected.tsv.
 Deterministic; run from anywhere:
 
     python3 tests/images/qrcode/generate.py [--verify]
@@ -23,21 +23,6 @@ DAMAGED = [
     ("damaged-02", "A scratch across the symbol (level Q)", ["-l", "Q"], ("line", 0.3, 0.92, 0.92, 0.3), 0),
     ("damaged-03", "A coffee stain near the corner (level M)", ["-l", "M"], ("ellipse", 0.62, 0.62, 0.8, 0.78), 90),
 ]
-
-# Small photographs copied unchanged from the development corpus (not regenerated): 2 px modules
-# thickened by the binarizer, which only the try-harder search with wider run tolerances reads.
-CORPUS_COPIES = [
-    ("corpus-01.png", "https://docs.example.com/whiskey/sed?id=6182958&ref=elit"),
-    ("corpus-02.png", "Ti\u1ebfng Vi\u1ec7t c\u00f3 d\u1ea5u"),
-]
-
-
-def list_corpus_copies():
-    lines = [f"{name}\tQR_CODE\t{make_images.escape(text)}\tcorpus" for name, text in CORPUS_COPIES
-             if os.path.exists(os.path.join(HERE, name))]
-    with open(os.path.join(HERE, "expected.tsv"), "a", encoding="utf-8") as f:
-        f.write("\n".join(lines) + "\n")
-
 
 def make_damaged():
     lines = []
@@ -62,4 +47,3 @@ def make_damaged():
 if __name__ == "__main__":
     make_images.build_set(os.path.join(HERE, "set.tsv"), prune=False, verify="--verify" in sys.argv)
     make_damaged()
-    list_corpus_copies()
