@@ -85,24 +85,24 @@ TEST(CharsetBackendTest, NamesResolveAlike)
 
 TEST(CharsetBackendTest, EveryByteSequenceDecodesAlike)
 {
+    // Every pair of bytes, every EUC-JP style three-byte sequence and every well-formed GB18030
+    // four-byte sequence, each stream read as a whole so that bad sequences resynchronise alike.
+    std::vector<uint8_t> pairs, triples, quadruples;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            pairs.insert(pairs.end(), {static_cast<uint8_t>(a), static_cast<uint8_t>(b)});
+            triples.insert(triples.end(), {0x8F, static_cast<uint8_t>(a), static_cast<uint8_t>(b)});
+        }
+    for (int a = 0x81; a <= 0xFE; ++a)
+        for (int b = 0x30; b <= 0x39; ++b)
+            for (int c = 0x81; c <= 0xFE; ++c)
+                for (int d = 0x30; d <= 0x39; ++d)
+                    quadruples.insert(quadruples.end(), {static_cast<uint8_t>(a), static_cast<uint8_t>(b),
+                                                         static_cast<uint8_t>(c), static_cast<uint8_t>(d)});
     std::mt19937 random(20);
     for (const Tables::Charset& charset : Tables::CHARSETS) {
         const std::string_view name = charset.canonicalName;
         SCOPED_TRACE(std::string(name));
-        // Every pair of bytes, every EUC-JP style three-byte sequence and every well-formed GB18030
-        // four-byte sequence, each stream read as a whole so that bad sequences resynchronise alike.
-        std::vector<uint8_t> pairs, triples, quadruples;
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b) {
-                pairs.insert(pairs.end(), {static_cast<uint8_t>(a), static_cast<uint8_t>(b)});
-                triples.insert(triples.end(), {0x8F, static_cast<uint8_t>(a), static_cast<uint8_t>(b)});
-            }
-        for (int a = 0x81; a <= 0xFE; ++a)
-            for (int b = 0x30; b <= 0x39; ++b)
-                for (int c = 0x81; c <= 0xFE; ++c)
-                    for (int d = 0x30; d <= 0x39; ++d)
-                        quadruples.insert(quadruples.end(), {static_cast<uint8_t>(a), static_cast<uint8_t>(b),
-                                                             static_cast<uint8_t>(c), static_cast<uint8_t>(d)});
         expectSameDecoding(pairs, name, "pairs");
         expectSameDecoding(triples, name, "triples");
         if (!charset.fourByteRanges.empty())
