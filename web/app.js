@@ -97,21 +97,12 @@ function listResults(results) {
   }));
 }
 
-let reading = false;
-
-// Reads what the canvas shows; returns the results (none while a read is still running).
-async function readView() {
-  if (reading) return null;
-  reading = true;
-  try {
-    const image = context.getImageData(0, 0, view.width, view.height);
-    const { results, milliseconds } = await call(
-      { kind: 'read', image: { data: image.data, width: image.width, height: image.height }, options: readOptions() },
-      [image.data.buffer]);
-    return { results, milliseconds };
-  } finally {
-    reading = false;
-  }
+// Reads what the canvas shows: {results, milliseconds}.
+function readView() {
+  const image = context.getImageData(0, 0, view.width, view.height);
+  return call(
+    { kind: 'read', image: { data: image.data, width: image.width, height: image.height }, options: readOptions() },
+    [image.data.buffer]);
 }
 
 async function readImage(source) {
@@ -178,7 +169,8 @@ async function cameraLoop() {
       view.height = video.videoHeight;
       context.drawImage(video, 0, 0);
       const read = await readView().catch(() => null);
-      if (read && read.results.length > 0) {
+      // The camera may have been stopped for a file meanwhile.
+      if (stream && read && read.results.length > 0) {
         context.drawImage(video, 0, 0);
         drawResults(read.results);
         listResults(read.results);
