@@ -63,3 +63,20 @@ static void BM_DecodeLowContrastCode128(benchmark::State& state)
     Bench::decodeImage(state, "oned_quality/lowcontrast_code128_ramp30.png");
 }
 BENCHMARK(BM_DecodeLowContrastCode128)->Args({640, 480, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
+
+// A UPC-A turned 52 degrees, read only by the last TRY_HARDER pass, over lines at 45 degrees: what
+// a hit there costs (BM_OneDMiss with TRY_HARDER shows what the pass adds to a miss).
+static void BM_DecodeTurnedUPCA(benchmark::State& state) { Bench::decodeImage(state, "oned_quality/turned_upca.jpg"); }
+BENCHMARK(BM_DecodeTurnedUPCA)->Args({640, 480, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
+
+// A dull EAN-13 whose 5-digit add-on is read from edge-cut rows after the thresholded rows missed it.
+static void BM_DecodeDullAddOn(benchmark::State& state)
+{
+    Bench::decodeImage(state, "oned_quality/turned_addon_ean13_5_dull.jpg");
+}
+BENCHMARK(BM_DecodeDullAddOn)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 // The one-dimensional readers over arbitrary rows and small images. Rows are built from run
 // lengths (one byte per run) so that the fuzzer reaches guard and character patterns quickly;
-// every reader sees each row forwards and mirrored, under varying hints.
+// each row or image goes to one reader chosen by the input (rows forwards or mirrored), under
+// varying hints, which keeps an execution cheap.
 
 #include "barvik/common/BitArray.h"
 #include "barvik/common/HybridBinarizer.h"
@@ -8,6 +9,7 @@
 #include "barvik/core/BinaryBitmap.h"
 #include "barvik/oned/CodaBarReader.h"
 #include "barvik/oned/Code128Reader.h"
+#include "barvik/oned/Code39Reader.h"
 #include "barvik/oned/Code93Reader.h"
 #include "barvik/oned/EAN13Reader.h"
 #include "barvik/oned/EAN8Reader.h"
@@ -50,14 +52,38 @@ DecodeHints hintsFrom(uint8_t options)
     return hints;
 }
 
+std::unique_ptr<OneD::OneDReader> readerFor(uint8_t choice, const DecodeHints& hints)
+{
+    switch (choice % 14) {
+    case 0: return std::make_unique<OneD::MultiFormatOneDReader>(&hints);
+    case 1: return std::make_unique<OneD::MultiFormatUPCEANReader>(&hints);
+    case 2: return std::make_unique<OneD::Code128Reader>();
+    case 3: return std::make_unique<OneD::Code93Reader>();
+    case 4: return std::make_unique<OneD::Code39Reader>();
+    case 5: return std::make_unique<OneD::Code39Reader>(true, true);
+    case 6: return std::make_unique<OneD::EAN13Reader>();
+    case 7: return std::make_unique<OneD::EAN8Reader>();
+    case 8: return std::make_unique<OneD::UPCEReader>();
+    case 9: return std::make_unique<OneD::UPCAReader>();
+    case 10: return std::make_unique<OneD::CodaBarReader>();
+    case 11: return std::make_unique<OneD::ITFReader>();
+    case 12: return std::make_unique<OneD::MSIReader>(false);
+    default: return std::make_unique<OneD::MSIReader>(true);
+    }
+}
+
+// Byte 0 picks the reader (low seven bits) and the direction (bit 7: mirrored); the rest are runs.
 void fuzzRow(const uint8_t* data, size_t size, const DecodeHints& hints)
 {
+    if (size < 2)
+        return;
+    const uint8_t choice = data[0];
+    ++data;
+    --size;
     // Each byte is one run: the low six bits give its width (1-64), bit 6 doubles it.
     int width = 0;
     for (size_t i = 0; i < size; ++i)
         width += ((data[i] & 0x3F) + 1) << ((data[i] >> 6) & 1);
-    if (width < 1)
-        return;
     Common::BitArray row(width);
     int x = 0;
     for (size_t i = 0; i < size; ++i) {
@@ -66,42 +92,27 @@ void fuzzRow(const uint8_t* data, size_t size, const DecodeHints& hints)
             row.setRange(x, x + run);
         x += run;
     }
-
-    std::vector<std::unique_ptr<OneD::OneDReader>> readers;
-    readers.push_back(std::make_unique<OneD::MultiFormatOneDReader>(&hints));
-    readers.push_back(std::make_unique<OneD::MultiFormatUPCEANReader>(&hints));
-    readers.push_back(std::make_unique<OneD::Code128Reader>());
-    readers.push_back(std::make_unique<OneD::Code93Reader>());
-    readers.push_back(std::make_unique<OneD::EAN13Reader>());
-    readers.push_back(std::make_unique<OneD::EAN8Reader>());
-    readers.push_back(std::make_unique<OneD::UPCEReader>());
-    readers.push_back(std::make_unique<OneD::UPCAReader>());
-    readers.push_back(std::make_unique<OneD::CodaBarReader>());
-    readers.push_back(std::make_unique<OneD::ITFReader>());
-    readers.push_back(std::make_unique<OneD::MSIReader>(false));
-    readers.push_back(std::make_unique<OneD::MSIReader>(true));
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (attempt == 1)
-            row.reverse();
-        for (const auto& reader : readers)
-            (void)reader->decodeRow(attempt, row, &hints);
-    }
+    const bool mirrored = (choice & 0x80) != 0;
+    if (mirrored)
+        row.reverse();
+    (void)readerFor(choice & 0x7F, hints)->decodeRow(mirrored ? 1 : 0, row, &hints);
 }
 
+// Byte 0 picks the reader as for rows, byte 1 the width (1-128); the rest are grey pixels.
 void fuzzImage(const uint8_t* data, size_t size, const DecodeHints& hints)
 {
-    if (size < 2)
+    if (size < 3)
         return;
-    const int width = data[0] % 128 + 1;
-    const size_t pixels = size - 1;
+    const uint8_t choice = data[0];
+    const int width = data[1] % 128 + 1;
+    const size_t pixels = size - 2;
     const int height = static_cast<int>(pixels / static_cast<size_t>(width));
     if (height < 1 || height > 256)
         return;
     auto source = Common::RGBLuminanceSource::fromLuminances(
-        std::span<const uint8_t>(data + 1, static_cast<size_t>(width) * static_cast<size_t>(height)), width, height);
+        std::span<const uint8_t>(data + 2, static_cast<size_t>(width) * static_cast<size_t>(height)), width, height);
     BinaryBitmap image(std::make_unique<Common::HybridBinarizer>(source));
-    OneD::MultiFormatOneDReader reader(&hints);
-    (void)reader.decode(image, &hints);
+    (void)readerFor(choice & 0x7F, hints)->decode(image, &hints);
 }
 
 } // namespace
@@ -110,7 +121,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 2 || size > 4096)
         return 0;
-    // First byte: bit 7 chooses image or row; the other bits pick hints.
+    // First byte: bit 7 chooses image or row; the other bits pick hints. The second picks the reader.
     const DecodeHints hints = hintsFrom(data[0]);
     if (data[0] & 0x80)
         fuzzImage(data + 1, size - 1, hints);

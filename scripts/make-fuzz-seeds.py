@@ -285,6 +285,8 @@ def datamatrix_seeds(seeds):
                      text_for(i))
         image = fit(degrade(Image.open(io.BytesIO(out)).convert('L'), kind), max_width=160)
         seeds.add('datamatrix_detector', packed_pixels(image))
+        # The reader on the same images, grey and packed, trying harder on every other one.
+        seeds.add('datamatrix_image', image_input(image, options=i & 1, packed=i % 2 == 1))
     for i, text in enumerate(['HELLO', '0123456789', 'abc def', 'ABC*>X', 'EDI:ABC', '\u00e9\u00ff', 'x' * 500]):
         seeds.add('datamatrix_roundtrip', bytes([i, i % 3, 0, 0]) + text.encode('utf-8'))
 
@@ -342,6 +344,7 @@ def aztec_seeds(seeds):
     for i, (vers, kind) in enumerate([(1, 'plain'), (3, 'rotate'), (6, 'blur'), (9, 'noise'), (2, 'invert')]):
         image = fit(degrade(scaled(zint_image(92, text_for(i), f'--vers={vers}'), 3), kind), max_width=160)
         seeds.add('aztec_detector', packed_pixels(image))
+        seeds.add('aztec_image', image_input(image, options=i & 1, packed=i % 2 == 1))
     for i, text in enumerate(['HELLO', 'abc 123', 'Mixed\tCtrl', '\u00e9\u00ff', '0' * 400, 'x']):
         seeds.add('aztec_roundtrip', bytes([33 - 10, 0 if i < 4 else 168 + i]) + text.encode('latin-1'))
 
@@ -400,9 +403,12 @@ def maxicode_seeds(seeds):
 
 # --- Linear and RSS -----------------------------------------------------------------------------
 
-ONED = [(13, '5901234123457'), (13, '96385074'), (34, '01234567890'), (37, '0123456'), (20, 'Code 128 \x7f'),
-        (25, 'CODE93'), (8, 'CODE-39 $'), (3, '1234567890'), (18, 'A123456B'), (47, '1234567'),
-        (13, '5901234123457+12'), (13, '5901234123457+54321')]
+# (zint symbology, data, the oned target's reader index for it)
+ONED = [(13, '5901234123457', 6), (13, '96385074', 7), (34, '01234567890', 9), (37, '0123456', 8),
+        (20, 'Code 128 \x7f', 2), (25, 'CODE93', 3), (8, 'CODE-39 $', 4), (3, '1234567890', 11),
+        (18, 'A123456B', 10), (47, '1234567', 12), (13, '5901234123457+12', 1), (13, '5901234123457+54321', 1)]
+MULTI_FORMAT_ONED = 0
+MIRRORED = 0x80
 
 
 def runs_of(row, module=2, quiet=10):
@@ -422,13 +428,16 @@ def run_bytes(runs):
 
 
 def oned_seeds(seeds):
-    for symbology, data in ONED:
+    for symbology, data, reader in ONED:
         rows = zint_rows(symbology, data)
         options = 64 if symbology in (3, 18, 47) else (2 if '+' in data else 0)
-        seeds.add('oned', bytes([options]) + run_bytes(runs_of(rows[0])))
+        runs = run_bytes(runs_of(rows[0]))
+        # Its own reader, and the multi-format one read backwards.
+        seeds.add('oned', bytes([options, reader]) + runs)
+        seeds.add('oned', bytes([options, MULTI_FORMAT_ONED | MIRRORED]) + runs[::-1])
         image = zint_image(symbology, data, '--height=8', '--notext')
         image = image.crop((0, 0, min(image.width, 128), image.height))
-        seeds.add('oned', bytes([0x80 | options, image.width - 1]) + image.tobytes())
+        seeds.add('oned', bytes([0x80 | options, reader, image.width - 1]) + image.tobytes())
     for symbology, data in ((29, '0123456789012'), (31, '[01]98898765432106[3202]012345[15]991231'),
                             (81, '[01]98898765432106[3202]012345[15]991231')):
         rows = zint_rows(symbology, data, '--cols=2') if symbology == 81 else zint_rows(symbology, data)

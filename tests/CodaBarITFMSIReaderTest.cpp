@@ -380,3 +380,38 @@ TEST(CodaBarReaderTest, PunctuationWithAPixelWiderSpace)
     ASSERT_TRUE(result);
     EXPECT_EQ(*result->Text(), "B-$:/.+0D");
 }
+
+TEST(MSIReaderTest, UncheckedReadingsNeedTheFullQuietZone)
+{
+    // A row leaving a tilted symbol through its bar ends reads a piece of it between white gaps of
+    // a few narrow widths; a last digit that is no Luhn digit cannot tell such a piece from a
+    // symbol, so it needs ten narrow widths of white on either side. 12344 ends in its Luhn digit.
+    struct Case {
+        const char* digits;
+        int quietModules;
+        bool read;
+    };
+    const Case cases[] = {
+        {"1234", 6, false}, {"1234", 9, false}, {"1234", 10, true}, {"12344", 6, true}, {"12344", 5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.digits) + " with " + std::to_string(c.quietModules));
+        MSIReader reader;
+        // Margins wider than the quiet zone under test, so that the row edge plays no part.
+        const auto symbol = msiModules(c.digits).toBitArray(3, c.quietModules);
+        Common::BitArray row(symbol.Size() + 2 * 60);
+        for (int x = 0; x < symbol.Size(); ++x)
+            if (symbol.get(x))
+                row.set(x + 60);
+        // Dark clutter beyond the quiet zones.
+        for (int x = 0; x < 60; x += 2) {
+            row.set(x);
+            row.set(row.Size() - 1 - x);
+        }
+        const auto result = reader.decodeRow(0, row, nullptr);
+        ASSERT_EQ(result.has_value(), c.read);
+        if (result) {
+            EXPECT_EQ(*result->Text(), c.digits);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 // Hard cases of the row readers (tests/images/oned_quality, from
 // tests/images/generate_oned_quality_images.py): dull symbols under brightness ramps and glare,
-// EAN/UPC add-ons under degradations, and symbols with one bar erased or added. Every set has a
+// EAN/UPC add-ons under degradations, symbols with one bar erased or added, and symbols turned too
+// steeply for rows and columns. Every set has a
 // minimum pass count; a reading with another format, text or add-on than the table's fails the
 // test whatever the count.
 
@@ -48,6 +49,7 @@ constexpr KindMinimum MINIMA[] = {
     {"lowcontrast", 24, 7, 24},
     {"addon", 20, 20, 20},
     {"damaged", 28, 28, 28},
+    {"turned", 12, 2, 10},
 };
 
 } // namespace
@@ -55,7 +57,7 @@ constexpr KindMinimum MINIMA[] = {
 TEST(OneDQualityImageTest, ReadsHardCasesWithoutWrongTexts)
 {
     const auto expected = readExpected();
-    ASSERT_EQ(expected.size(), 72u);
+    ASSERT_EQ(expected.size(), 84u);
     for (const bool tryHarder : {false, true}) {
         SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
         std::map<std::string, int> passed;

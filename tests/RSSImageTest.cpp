@@ -10,15 +10,15 @@ using Barvik::Test::runImageSet;
 
 TEST(RSSImageTest, RSS14)
 {
-    // All zeros (clean-03) and 1.7-pixel modules (small-02) are not found; the 4-pixel motion blur
-    // merges the narrow spaces.
+    // 1.7-pixel modules (small-02) are not found. All zeros (clean-03), the 4-pixel motion blur
+    // (blurred-02) and the slack set have one-module spaces a pixel short of the finder test.
     runImageSet("rss14", {
-                             {"clean", 4, 4},
+                             {"clean", 5, 5},
                              {"truncated", 2, 2},
                              {"stacked", 2, 2},
                              {"rotated", 2, 3},
                              {"upside_down", 1, 1},
-                             {"blurred", 1, 1},
+                             {"blurred", 2, 2},
                              {"noisy", 2, 2},
                              {"lowcontrast", 1, 2},
                              {"small", 1, 1},
@@ -27,23 +27,29 @@ TEST(RSSImageTest, RSS14)
                              {"perspective", 1, 1},
                              // Busy backgrounds put finder-like runs in front of the symbol.
                              {"busy", 3, 3},
+                             {"slack", 3, 3},
                          });
 }
 
 TEST(RSSImageTest, RSSExpanded)
 {
-    // Stacked symbols need rows of each segment row; with default options only 15 rows are scanned.
+    // Stacked symbols need rows of each segment row. The inverted set holds stacked symbols of one
+    // pair a row seen from behind (mirror-01, -02), whose rows read backwards combined into a
+    // wrong symbol; the slack set, fractional modules whose one-module spaces lose a pixel.
     runImageSet("rssexpanded", {
-                                   {"clean", 8, 8},
-                                   {"stacked", 4, 6},
+                                   {"clean", 9, 9},
+                                   {"stacked", 6, 6},
                                    {"rotated", 1, 3},
                                    {"upside_down", 1, 2},
                                    {"blurred", 2, 2},
                                    {"noisy", 2, 2},
                                    {"lowcontrast", 2, 2},
                                    {"small", 2, 2},
-                                   {"inverted", 2, 2},
+                                   {"inverted", 4, 4},
                                    {"cluttered", 2, 2},
                                    {"perspective", 1, 1},
+                                   {"slack", 2, 2},
+                                   // Turned too far for one row to cross every pair: overlapping rows joined.
+                                   {"long", 1, 2},
                                });
 }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -194,4 +195,55 @@ TEST(RSSReaderTest, RSSExpandedFinderSequences)
         EXPECT_EQ(Expanded::RSSExpandedReader::isValidSequence(c.pairs), c.valid);
         EXPECT_EQ(Expanded::RSSExpandedReader::isCompleteSequence(c.pairs), c.complete);
     }
+}
+
+TEST(RSSReaderTest, FinderTestWithAPixelOfSlack)
+{
+    // Elements 2 to 5 of a finder. At about four pixels a module, blur and ink spread take a pixel
+    // from a one-module space and the eight-module bar of finder A (or a nine-module element)
+    // exceeds ten times its width; the second try allows a pixel on the narrowest run. The ratio
+    // of the first two runs to all four is checked either way.
+    struct Case {
+        std::array<int, 4> counters;
+        bool strict;
+        bool withSlack;
+    };
+    const Case cases[] = {
+        {{32, 16, 4, 4}, true, true},    // A, 1 8 4 1 1, at 4 px a module
+        {{31, 15, 5, 3}, false, true},   // the same with a spread bar and a thinned space
+        {{31, 15, 5, 2}, false, false},  // a space of half a module
+        {{36, 4, 4, 4}, true, true},     // 9 1 1 1 within 10 x
+        {{37, 4, 4, 3}, false, true},
+        {{20, 20, 20, 20}, false, false}, // ratio 1/2
+        {{0, 0, 0, 0}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.counters));
+        EXPECT_EQ(AbstractRSSReader::isFinderPattern(c.counters), c.strict);
+        EXPECT_EQ(AbstractRSSReader::isFinderPatternWithSlack(c.counters), c.withSlack);
+    }
+}
+
+TEST(RSSReaderTest, RSSExpandedStackedRowsReadBackwardsMakeNoSymbol)
+{
+    // One pair a row: read backwards, every row is a pair of the other parity with its characters
+    // swapped. Such rows may not stand in a sequence where a pair of their own parity belongs, so a
+    // stacked symbol seen from behind (a label turned half round) yields nothing rather than a
+    // combination of reversed rows that passes the checksum by chance.
+    const auto rows = imageRows("rssexpanded/slack-01.png");
+    Expanded::RSSExpandedReader reader;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        Common::BitArray row = rows[i];
+        row.reverse();
+        const auto result = reader.decodeRow(static_cast<int>(i), row, nullptr);
+        if (result) {
+            EXPECT_EQ(*result->Text(), "(01)06537635502714(15)310619(17)330217");
+        }
+    }
+    // Read the right way round, the same rows make the symbol.
+    std::optional<Result> result;
+    for (size_t i = 0; i < rows.size() && !result; ++i)
+        result = reader.decodeRow(static_cast<int>(i), rows[i], nullptr);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result->Text(), "(01)06537635502714(15)310619(17)330217");
 }

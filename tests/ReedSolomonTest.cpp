@@ -6,10 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -55,6 +57,74 @@ void corrupt(std::vector<int>& codeword, int count, int fieldSize, std::mt19937&
     }
 }
 
+
+// The textbook decoder on GenericGFPoly (syndromes by evaluation, the Euclidean algorithm by
+// polynomial division, a Chien search over every field element, Forney's formula), which the
+// library's array-based decoder must agree with block for block.
+bool referenceDecode(const GenericGF& field, std::vector<int>& received, int twoS)
+{
+    const GenericGFPoly block(field, received);
+    std::vector<int> syndromeCoefficients(static_cast<size_t>(twoS));
+    for (int i = 0; i < twoS; ++i)
+        syndromeCoefficients[static_cast<size_t>(twoS - 1 - i)] =
+            block.evaluateAt(field.exp((i + field.GeneratorBase()) % (field.Size() - 1)));
+    const GenericGFPoly syndrome(field, syndromeCoefficients);
+    if (syndrome.isZero())
+        return true;
+
+    GenericGFPoly rLast = field.buildMonomial(twoS, 1);
+    GenericGFPoly r = syndrome;
+    GenericGFPoly tLast = field.Zero();
+    GenericGFPoly t = field.One();
+    while (r.Degree() >= twoS / 2) {
+        if (r.isZero())
+            return false;
+        GenericGFPoly rLastLast = std::move(rLast);
+        GenericGFPoly tLastLast = std::move(tLast);
+        rLast = r;
+        tLast = t;
+        const auto [quotient, remainder] = rLastLast.divide(rLast);
+        r = remainder;
+        t = quotient.multiply(tLast).addOrSubtract(tLastLast);
+        if (r.Degree() >= rLast.Degree())
+            return false;
+    }
+    if (t.getCoefficient(0) == 0)
+        return false;
+    const int scale = field.inverse(t.getCoefficient(0));
+    const GenericGFPoly sigma = t.multiply(scale);
+    const GenericGFPoly omega = r.multiply(scale);
+    if (omega.Degree() >= sigma.Degree())
+        return false;
+
+    std::vector<int> locations;
+    for (int i = 1; i < field.Size(); ++i) {
+        if (sigma.evaluateAt(i) == 0)
+            locations.push_back(field.inverse(i));
+    }
+    if (locations.empty() || static_cast<int>(locations.size()) != sigma.Degree())
+        return false;
+    std::vector<int> corrected = received;
+    for (size_t i = 0; i < locations.size(); ++i) {
+        const int xiInverse = field.inverse(locations[i]);
+        int denominator = 1;
+        for (size_t j = 0; j < locations.size(); ++j) {
+            if (i != j)
+                denominator = field.multiply(denominator, field.multiply(locations[j], xiInverse) ^ 1);
+        }
+        if (denominator == 0)
+            return false;
+        int magnitude = field.multiply(omega.evaluateAt(xiInverse), field.inverse(denominator));
+        if (field.GeneratorBase() != 0)
+            magnitude = field.multiply(magnitude, xiInverse);
+        const long position = static_cast<long>(received.size()) - 1 - field.log(locations[i]);
+        if (position < 0)
+            return false;
+        corrected[static_cast<size_t>(position)] ^= magnitude;
+    }
+    received = corrected;
+    return true;
+}
 } // namespace
 
 TEST(GenericGFTest, QrFieldTables)
@@ -423,4 +493,50 @@ TEST(ReedSolomonDecoderTest, FreshFieldSharedByThreads)
     }
     for (size_t i = 0; i < ok.size(); ++i)
         EXPECT_TRUE(ok[i]) << i;
+}
+
+TEST(ReedSolomonDecoderTest, AgreesWithTheTextbookDecoder)
+{
+    // Blocks around the correction limit, wholly random ones, blocks longer than the field's
+    // cycle and full-size Aztec blocks over GF(4096): same verdict, same corrected block, and a
+    // block that cannot be corrected is left untouched.
+    struct Shape {
+        const GenericGF& field;
+        int blockSize;
+        int twoS;
+        int trials;
+    };
+    const Shape shapes[] = {
+        {GenericGF::AZTEC_PARAM(), 7, 5, 300},           {GenericGF::AZTEC_PARAM(), 10, 6, 300},
+        {GenericGF::AZTEC_PARAM(), 20, 6, 100},          {GenericGF::AZTEC_DATA_6(), 63, 20, 200},
+        {GenericGF::QR_CODE_FIELD_256(), 148, 30, 200},  {GenericGF::QR_CODE_FIELD_256(), 26, 1, 100},
+        {GenericGF::DATA_MATRIX_FIELD_256(), 255, 68, 100}, {GenericGF::DATA_MATRIX_FIELD_256(), 300, 7, 100},
+        {GenericGF::AZTEC_DATA_10(), 900, 300, 8},        {GenericGF::AZTEC_DATA_12(), 1437, 700, 4},
+    };
+    std::mt19937 rng(4242);
+    for (const Shape& shape : shapes) {
+        const GenericGF& field = shape.field;
+        SCOPED_TRACE(field.ToString() + " block " + std::to_string(shape.blockSize) + " parity " +
+                     std::to_string(shape.twoS));
+        const ReedSolomonDecoder decoder(field);
+        const int dataCount = shape.blockSize - shape.twoS;
+        for (int trial = 0; trial < shape.trials; ++trial) {
+            std::vector<int> block;
+            if (trial % 4 == 3) {
+                std::uniform_int_distribution<int> symbol(0, field.Size() - 1);
+                for (int i = 0; i < shape.blockSize; ++i)
+                    block.push_back(symbol(rng));
+            } else {
+                block = randomCodeword(field, dataCount, shape.twoS, rng);
+                const int limit = shape.twoS / 2;
+                const int errors = std::uniform_int_distribution<int>(std::max(limit - 2, 0), limit + 2)(rng);
+                corrupt(block, std::min(errors, shape.blockSize), field.Size(), rng);
+            }
+            std::vector<int> expected = block;
+            const bool expectedOk = referenceDecode(field, expected, shape.twoS);
+            std::vector<int> actual = block;
+            ASSERT_EQ(decoder.decode(actual, shape.twoS), expectedOk) << "trial " << trial;
+            ASSERT_EQ(actual, expectedOk ? expected : block) << "trial " << trial;
+        }
+    }
 }

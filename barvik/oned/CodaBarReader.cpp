@@ -5,10 +5,29 @@
 #include <numeric>
 
 namespace Barvik::OneD {
+namespace {
+
+// Character index of each 7-element narrow/wide pattern, -1 where none.
+constexpr std::array<int8_t, 128> CHARACTER_OF_PATTERN = [] {
+    std::array<int8_t, 128> table{};
+    table.fill(-1);
+    for (size_t i = 0; i < CodaBarReader::CHARACTER_ENCODINGS.size(); ++i)
+        table[static_cast<size_t>(CodaBarReader::CHARACTER_ENCODINGS[i])] = static_cast<int8_t>(i);
+    return table;
+}();
+
+} // namespace
 
 std::optional<Result> CodaBarReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    if (!setCounters(row))
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> CodaBarReader::decodeRow(int rowNumber, const Common::BitArray& /*row*/, const RowRuns& runs,
+                                               const DecodeSettings& settings)
+{
+    if (!setCounters(runs))
         return std::nullopt;
     const int startOffset = findStartPattern();
     if (startOffset < 0)
@@ -109,21 +128,15 @@ bool CodaBarReader::validatePattern(int start) const
     return true;
 }
 
-bool CodaBarReader::setCounters(const Common::BitArray& row)
+bool CodaBarReader::setCounters(const RowRuns& runs)
 {
     counterLength_ = 0;
-    const int end = row.Size();
-    int i = row.getNextUnset(0);
-    if (i >= end)
+    const int firstWhite = runs.Count() > 0 && runs.IsBlack(0) ? 1 : 0;
+    if (firstWhite >= runs.Count())
         return false;
-    runOrigin_ = i;
-    bool isWhite = true;
-    while (i < end) {
-        const int runEnd = isWhite ? row.getNextSet(i) : row.getNextUnset(i);
-        counterAppend(runEnd - i);
-        i = runEnd;
-        isWhite = !isWhite;
-    }
+    runOrigin_ = runs.Start(firstWhite);
+    for (int i = firstWhite; i < runs.Count(); ++i)
+        counterAppend(runs.Length(i));
     return true;
 }
 
@@ -182,8 +195,7 @@ int CodaBarReader::toNarrowWidePattern(int position) const
             if (counters_[static_cast<size_t>(position + i)] > threshold)
                 pattern |= 1;
         }
-        const auto found = std::find(CHARACTER_ENCODINGS.begin(), CHARACTER_ENCODINGS.end(), pattern);
-        return found == CHARACTER_ENCODINGS.end() ? -1 : static_cast<int>(found - CHARACTER_ENCODINGS.begin());
+        return static_cast<int>(CHARACTER_OF_PATTERN[static_cast<size_t>(pattern)]);
     };
     const int character = lookUp(thresholdSpace);
     // The characters / : . + have only narrow spaces, and the midpoint of their widths splits

@@ -40,10 +40,12 @@ public:
     /// One Codabar symbol; the start and stop characters are dropped unless the hints hold
     /// RETURN_CODABAR_START_END = true. Hint: NEED_RESULT_POINT_CALLBACK.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
 
 private:
     /// Fills the run list from the first white pixel; false when the row has none.
-    bool setCounters(const Common::BitArray& row);
+    bool setCounters(const RowRuns& runs);
     void counterAppend(int run);
     /// Run index of the first start character with enough white before it, or -1.
     int findStartPattern() const;
@@ -58,6 +60,7 @@ private:
     std::vector<int> counters_;   // run lengths of the row, white first
     int counterLength_ = 0;
     int runOrigin_ = 0; // pixel where the run list starts
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

@@ -30,11 +30,12 @@ bool similarCharacterWidths(int width, int previousWidth)
 
 } // namespace
 
-std::optional<Code128Reader::StartPattern> Code128Reader::findStartPattern(const Common::BitArray& row)
+std::optional<Code128Reader::StartPattern> Code128Reader::findStartPattern(const Common::BitArray& row,
+                                                                          const RowRuns& runs)
 {
     std::array<int, 6> counters{};
     int bestMatch = -1;
-    const auto found = findRunWindow(row, 0, false, counters, [&](int patternStart, int patternEnd) {
+    const auto found = findRunWindow(runs, 0, false, counters, [&](int patternStart, int patternEnd) {
         int bestVariance = MAX_AVG_VARIANCE;
         bestMatch = -1;
         for (int startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
@@ -75,9 +76,16 @@ bool Code128Reader::decodeCode(const Common::BitArray& row, std::span<int, 6> co
 
 std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> Code128Reader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                               const DecodeSettings& settings)
+{
     const bool convertFNC1 = settings.assumeGs1;
 
-    const auto start = findStartPattern(row);
+    const auto start = findStartPattern(row, runs);
     if (!start)
         return std::nullopt;
 

@@ -83,6 +83,8 @@ public:
     /// and stop codes included. Settings: assumeGs1, resultPointCallback.
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
 
 private:
     struct StartPattern {
@@ -90,8 +92,10 @@ private:
         int end;
         int code;
     };
-    static std::optional<StartPattern> findStartPattern(const Common::BitArray& row);
+    static std::optional<StartPattern> findStartPattern(const Common::BitArray& row, const RowRuns& runs);
     static bool decodeCode(const Common::BitArray& row, std::span<int, 6> counters, int rowOffset, int& code);
+
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

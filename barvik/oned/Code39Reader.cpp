@@ -1,6 +1,7 @@
 #include "barvik/oned/Code39Reader.h"
 
 #include "barvik/oned/FullAscii.h"
+#include "barvik/oned/RunWindow.h"
 #include "barvik/core/SupportClass.h"
 
 #include <algorithm>
@@ -10,10 +11,17 @@ namespace Barvik::OneD {
 
 std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                              const DecodeSettings& settings)
+{
     counters_.fill(0);
     decodeRowResult_.clear();
 
-    const auto start = findAsteriskPattern(row, counters_);
+    const auto start = findAsteriskPattern(row, runs, counters_);
     if (!start)
         return std::nullopt;
     // Skip the white gap after the start character.
@@ -80,38 +88,24 @@ std::optional<Result> Code39Reader::decodeRow(int rowNumber, const Common::BitAr
 }
 
 std::optional<Code39Reader::StartRange> Code39Reader::findAsteriskPattern(const Common::BitArray& row,
+                                                                         const RowRuns& runs,
                                                                          std::array<int, 9>& counters)
 {
-    const int width = row.Size();
-    const int rowOffset = row.getNextSet(0);
-
-    int counterPosition = 0;
-    int patternStart = rowOffset;
-    bool isWhite = false;
-    const int patternLength = static_cast<int>(counters.size());
-
-    for (int i = rowOffset; i < width; ++i) {
-        if (row.get(i) != isWhite) {
-            ++counters[static_cast<size_t>(counterPosition)];
-            continue;
-        }
-        if (counterPosition == patternLength - 1) {
-            // Accept the start character only with white before it of at least half its width.
-            if (toNarrowWidePattern(counters) == ASTERISK_ENCODING &&
-                row.isRange(std::max(0, patternStart - ((i - patternStart) >> 1)), patternStart, false))
-                return StartRange{patternStart, i};
-            patternStart += counters[0] + counters[1];
-            std::copy(counters.begin() + 2, counters.end(), counters.begin());
-            counters[static_cast<size_t>(patternLength - 2)] = 0;
-            counters[static_cast<size_t>(patternLength - 1)] = 0;
-            --counterPosition;
-        } else {
-            ++counterPosition;
-        }
-        counters[static_cast<size_t>(counterPosition)] = 1;
-        isWhite = !isWhite;
-    }
-    return std::nullopt;
+    // The asterisk's wide elements are the 2nd, 5th and 7th: unless each of them is wider than
+    // every other element, the window cannot read as one, and the full narrow/wide split is
+    // skipped.
+    const auto asteriskShaped = [&] {
+        const int narrowest = std::min({counters[1], counters[4], counters[6]});
+        return narrowest > std::max({counters[0], counters[2], counters[3], counters[5], counters[7], counters[8]});
+    };
+    const auto found = findRunWindow(runs, 0, false, counters, [&](int patternStart, int patternEnd) {
+        // Accept the start character only with white before it of at least half its width.
+        return asteriskShaped() && toNarrowWidePattern(counters) == ASTERISK_ENCODING &&
+               row.isRange(std::max(0, patternStart - ((patternEnd - patternStart) >> 1)), patternStart, false);
+    });
+    if (!found)
+        return std::nullopt;
+    return StartRange{(*found)[0], (*found)[1]};
 }
 
 int Code39Reader::toNarrowWidePattern(std::span<const int> counters)

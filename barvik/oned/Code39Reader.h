@@ -33,6 +33,8 @@ public:
 
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
 
     /// Full-ASCII decoding of shift pairs; nullopt for an invalid pair or a trailing shift character.
     static std::optional<std::string> decodeExtended(std::string_view encoded);
@@ -42,7 +44,8 @@ private:
         int begin;
         int end;
     };
-    static std::optional<StartRange> findAsteriskPattern(const Common::BitArray& row, std::array<int, 9>& counters);
+    static std::optional<StartRange> findAsteriskPattern(const Common::BitArray& row, const RowRuns& runs,
+                                                         std::array<int, 9>& counters);
     static int toNarrowWidePattern(std::span<const int> counters);
     static std::optional<char> patternToChar(int pattern);
 
@@ -50,6 +53,7 @@ private:
     bool extendedMode_;
     std::string decodeRowResult_;
     std::array<int, 9> counters_{};
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

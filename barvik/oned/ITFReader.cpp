@@ -9,15 +9,22 @@ namespace Barvik::OneD {
 
 std::optional<Result> ITFReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> ITFReader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                           const DecodeSettings& settings)
+{
     const std::vector<int>* allowedLengths = settings.allowedLengths ? &*settings.allowedLengths : nullptr;
-    auto startRange = decodeStart(row);
+    auto startRange = decodeStart(row, runs);
     auto endRange = startRange ? decodeEnd(row) : std::nullopt;
     text_.clear();
     if (!startRange || !endRange || !decodeMiddle(row, (*startRange)[1], (*endRange)[0], text_) ||
         !isAllowedLength(static_cast<int>(text_.size()), allowedLengths)) {
         // The guards nearest the row ends were clutter, or the digits between them did not read:
         // look for a symbol at every later start guard.
-        const auto found = decodeFromAnyStart(row, allowedLengths);
+        const auto found = decodeFromAnyStart(row, runs, allowedLengths);
         if (!found)
             return std::nullopt;
         startRange = found->first;
@@ -73,12 +80,12 @@ bool ITFReader::decodeMiddle(const Common::BitArray& row, int payloadStart, int 
     return true;
 }
 
-std::optional<PixelRange> ITFReader::decodeStart(const Common::BitArray& row)
+std::optional<PixelRange> ITFReader::decodeStart(const Common::BitArray& row, const RowRuns& runs)
 {
     const int endStart = skipWhiteSpace(row);
     if (endStart < 0)
         return std::nullopt;
-    const auto startPattern = findGuardPattern(row, endStart, START_PATTERN);
+    const auto startPattern = findGuardPattern(runs, endStart, START_PATTERN);
     if (!startPattern)
         return std::nullopt;
     // The guard is four narrow elements: their mean width is the narrow width of the symbol.
@@ -102,11 +109,12 @@ bool ITFReader::hasQuietZone(const Common::BitArray& row, int position, int narr
 }
 
 std::optional<std::pair<PixelRange, PixelRange>> ITFReader::decodeFromAnyStart(const Common::BitArray& row,
+                                                                              const RowRuns& runs,
                                                                               const std::vector<int>* allowedLengths)
 {
     int offset = row.getNextSet(0);
     while (offset < row.Size()) {
-        const auto start = findGuardPattern(row, offset, START_PATTERN);
+        const auto start = findGuardPattern(runs, offset, START_PATTERN);
         if (!start)
             return std::nullopt;
         // The next try starts at the guard's second bar.
@@ -179,9 +187,8 @@ std::optional<PixelRange> ITFReader::decodeEnd(const Common::BitArray& row)
     return PixelRange{size - (*endPattern)[1], size - (*endPattern)[0]};
 }
 
-template <size_t L>
-std::optional<PixelRange> ITFReader::findGuardPattern(const Common::BitArray& row, int rowOffset,
-                                                      const std::array<int, L>& pattern)
+template <typename Row, size_t L>
+std::optional<PixelRange> ITFReader::findGuardPattern(const Row& row, int rowOffset, const std::array<int, L>& pattern)
 {
     std::array<int, L> counters{};
     return findRunWindow(row, rowOffset, false, counters, [&](int, int) {

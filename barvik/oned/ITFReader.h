@@ -45,9 +45,11 @@ public:
     /// One ITF symbol whose length is allowed (ALLOWED_LENGTHS, by default 6 to 14 digits and any
     /// length above 14). Hint: NEED_RESULT_POINT_CALLBACK.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
 
 private:
-    std::optional<PixelRange> decodeStart(const Common::BitArray& row);
+    std::optional<PixelRange> decodeStart(const Common::BitArray& row, const RowRuns& runs);
     std::optional<PixelRange> decodeEnd(const Common::BitArray& row);
     bool validateQuietZone(const Common::BitArray& row, int startPattern) const;
     /// `narrowWidths` narrow widths of white before `position`, or the row edge (see QuietZone.h).
@@ -56,14 +58,14 @@ private:
     /// zone holds and after which digit pairs run up to an end guard with its quiet zone; the
     /// digits are left in text_. The quiet zones may be reduced to six narrow widths (labels are
     /// often trimmed closer than ten), still twice any space inside a symbol.
-    std::optional<std::pair<PixelRange, PixelRange>> decodeFromAnyStart(const Common::BitArray& row,
+    std::optional<std::pair<PixelRange, PixelRange>> decodeFromAnyStart(const Common::BitArray& row, const RowRuns& runs,
                                                                       const std::vector<int>* allowedLengths);
     bool decodeForwards(const Common::BitArray& row, int position, int narrowWidth, PixelRange& endGuard);
     /// First black pixel, or -1 when there is none.
     static int skipWhiteSpace(const Common::BitArray& row);
-    template <size_t L>
-    static std::optional<PixelRange> findGuardPattern(const Common::BitArray& row, int rowOffset,
-                                                      const std::array<int, L>& pattern);
+    /// Over the bits or the measured runs of a row.
+    template <typename Row, size_t L>
+    static std::optional<PixelRange> findGuardPattern(const Row& row, int rowOffset, const std::array<int, L>& pattern);
     static bool decodeMiddle(const Common::BitArray& row, int payloadStart, int payloadEnd, std::string& resultString);
     static bool decodeDigit(std::span<const int> counters, int& bestMatch);
     static bool isAllowedLength(int length, const std::vector<int>* allowedLengths);
@@ -71,6 +73,7 @@ private:
     int narrowLineWidth_ = -1;
     std::string text_;
     Common::BitArray reversed_; // the row mirrored, for the end guard search
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

@@ -15,6 +15,12 @@ constexpr float MAX_RATIO = 5.0f;
 // widths (a wide space), so a guard look-alike within the bars, or a bit pattern spelling the end
 // guard, is not taken for the symbol's edge.
 constexpr int QUIET_ZONE_NARROW_WIDTHS = 5;
+// A row that enters or leaves a tilted symbol through the ends of its bars finds white there and
+// reads a piece of it: a guard look-alike is a digit's bit 1 (wide bar, narrow space) or bit 0
+// (narrow bar, wide space) before a bar cut short. Without a check digit to catch that, a reading
+// needs the full quiet zone of ten narrow widths on both sides, wider than the gap between the
+// bar ends and the printed digits or the label's edge.
+constexpr int UNCHECKED_QUIET_ZONE_NARROW_WIDTHS = 10;
 
 } // namespace
 
@@ -58,9 +64,15 @@ std::optional<Result> MSIReader::decodeWithGuardThreshold(int rowNumber, const C
     if (decodeRowResult_.size() < 3)
         return std::nullopt;
 
-    if (usingCheckDigit_) {
-        const std::string_view number(decodeRowResult_.data(), decodeRowResult_.size() - 1);
-        if (decodeRowResult_.back() - '0' != CalculateChecksumLuhn(number))
+    const std::string_view number(decodeRowResult_.data(), decodeRowResult_.size() - 1);
+    if (decodeRowResult_.back() - '0' != CalculateChecksumLuhn(number)) {
+        if (usingCheckDigit_)
+            return std::nullopt;
+        // Near the row edge, as for every reading (QuietZone.h; the widest inner space is three
+        // narrow widths, the start guard's width).
+        const int quiet = UNCHECKED_QUIET_ZONE_NARROW_WIDTHS * startGuardWidth_ / 3;
+        if (!hasQuietZoneBefore(row, (*startRange)[0], quiet, startGuardWidth_) ||
+            !hasQuietZoneAfter(row, nextStart, quiet, startGuardWidth_))
             return std::nullopt;
     }
 
@@ -90,6 +102,7 @@ std::optional<PixelRange> MSIReader::findStartPattern(const Common::BitArray& ro
         if (!isWideNarrowPair(counters[0], counters[1]))
             return false;
         averageCounterWidth_ = ((counters[0] + counters[1]) << INTEGER_MATH_SHIFT) / 2;
+        startGuardWidth_ = counters[0] + counters[1];
         // White before the guard, clipped at the row start: half the guard's width, and the quiet
         // zone (the guard is a wide and a narrow element, three narrow widths).
         quietZone_ = std::max((x - patternStart) >> 1, QUIET_ZONE_NARROW_WIDTHS * (counters[0] + counters[1]) / 3);

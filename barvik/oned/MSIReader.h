@@ -33,7 +33,8 @@ public:
     using OneDReader::decode;
     using OneDReader::decodeRow;
     /// One MSI symbol of at least three digits; with a check digit, the last digit must be the
-    /// Luhn digit of the others (and stays in the text). Where the guard-measured threshold reads
+    /// Luhn digit of the others (and stays in the text); without one, a reading whose last digit is
+    /// no Luhn digit needs quiet zones of ten narrow widths. Where the guard-measured threshold reads
     /// nothing, the row is read bit pair by bit pair (MSIBitPairScan), which always asks for the
     /// check digit. Hint: NEED_RESULT_POINT_CALLBACK.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
@@ -59,6 +60,7 @@ private:
     std::array<int, 8> counters_{};
     int averageCounterWidth_ = 0; // scaled by 256
     int quietZone_ = 0;           // pixels of white needed on either side, measured on the start guard
+    int startGuardWidth_ = 0;     // three narrow widths
     MSIBitPairScan bitPairScan_;
 };
 

@@ -24,8 +24,16 @@ MultiFormatOneDReader::MultiFormatOneDReader(const DecodeSettings& settings)
 std::optional<Result> MultiFormatOneDReader::decodeRow(int rowNumber, const Common::BitArray& row,
                                                        const DecodeSettings& settings)
 {
+    // Measured once here, walked by every reader's start search.
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> MultiFormatOneDReader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                                       const DecodeSettings& settings)
+{
     for (const auto& reader : readers_)
-        if (auto result = reader->decodeRow(rowNumber, row, settings))
+        if (auto result = reader->decodeRow(rowNumber, row, runs, settings))
             return result;
     return std::nullopt;
 }

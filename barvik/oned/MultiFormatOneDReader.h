@@ -16,6 +16,8 @@ public:
 
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
     std::optional<Result> decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset) override;
     void reset() override;
 
@@ -23,6 +25,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<OneDReader>> readers_;
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

@@ -16,8 +16,15 @@ MultiFormatUPCEANReader::MultiFormatUPCEANReader(const DecodeSettings& settings)
 std::optional<Result> MultiFormatUPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row,
                                                          const DecodeSettings& settings)
 {
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> MultiFormatUPCEANReader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                                         const DecodeSettings& settings)
+{
     // One start guard search serves every reader.
-    const auto startGuardPattern = UPCEANReader::findStartGuardPattern(row);
+    const auto startGuardPattern = UPCEANReader::findStartGuardPattern(row, runs);
     if (!startGuardPattern)
         return std::nullopt;
 

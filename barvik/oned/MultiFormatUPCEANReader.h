@@ -19,11 +19,14 @@ public:
     using OneDReader::decode;
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
     std::optional<Result> decodeExtension(int rowNumber, const Common::BitArray& row, int rowOffset) override;
     void reset() override;
 
 private:
     std::vector<std::unique_ptr<UPCEANReader>> readers_;
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

@@ -2,10 +2,12 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/core/SupportClass.h"
+#include "barvik/oned/DiagonalLuminanceSource.h"
 #include "barvik/oned/EdgeRowBinarizer.h"
 #include "barvik/oned/UPCEANReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -22,6 +24,12 @@ struct RowPlan {
     int firstLine = 0;
     // Every reading, of any format, must repeat on a nearby row.
     bool confirmEveryReading = false;
+    // The greys behind the rows, when there are any: an add-on the rows miss is looked for in the
+    // edges of these.
+    const Common::LuminanceSource* greys = nullptr;
+    // Readings without a check character must repeat on both sides of their row (see
+    // confirmedOnNearbyRow).
+    bool confirmUncheckedOnBothSides = false;
 };
 
 // EAN-8 and UPC-E carry few digits behind a single modulo-10 check, and their guards are just a
@@ -35,6 +43,11 @@ bool needsSecondRow(BarcodeFormat format)
 {
     return format == BarcodeFormat::EAN_8 || format == BarcodeFormat::UPC_E || format == BarcodeFormat::ITF ||
            format == BarcodeFormat::MSI;
+}
+
+bool hasNoCheckCharacter(BarcodeFormat format)
+{
+    return format == BarcodeFormat::ITF || format == BarcodeFormat::MSI;
 }
 
 // EAN-13 and UPC-A are spelled by chance far more rarely, and a small or blurred one may be read on
@@ -68,6 +81,11 @@ bool hasWideLeftQuietZone(const Common::BitArray& row, const Result& result)
 // within a module or two. So look for the same format and text, read in the same direction, on rows
 // 1/32 and 2/32 of the symbol's width (1.5 to 2 modules, and twice that) above and below. The farther
 // pair rescues blurred or tilted symbols whose nearer rows happen to miss.
+// A line crossing a symbol at a steep angle may leave it through the top of its bars, and the
+// white beyond passes for a quiet zone; the next line over leaves it about as far along, so the
+// fragment repeats there. Lines on both sides of it leave the bars a few modules apart, one of them
+// mostly in another character: where the plan asks for it, a reading without a check character
+// must repeat on both sides.
 template <typename GetRow>
 bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber, bool reversed,
                           const Result& result, Common::BitArray& scratch, const DecodeSettings& settings)
@@ -81,14 +99,20 @@ bool confirmedOnNearbyRow(OneDReader& reader, const RowPlan& plan, GetRow& getRo
     const int near = plan.confirmEveryReading ? std::max(2, distance / 2) : distance;
     const int rows[] = {rowNumber - near,         rowNumber + near,         rowNumber - distance,
                         rowNumber + distance,     rowNumber - 2 * distance, rowNumber + 2 * distance};
+    const bool bothSides = plan.confirmUncheckedOnBothSides && hasNoCheckCharacter(result.barcodeFormat());
+    bool above = false;
+    bool below = false;
     for (const int y : std::span(rows).subspan(plan.confirmEveryReading ? 0 : 2)) {
-        if (y < 0 || y >= plan.height || !getRow(y, scratch))
+        if (y < 0 || y >= plan.height || (y < rowNumber ? above : below) || !getRow(y, scratch))
             continue;
         if (reversed)
             scratch.reverse();
         const auto second = reader.decodeRow(y, scratch, settings);
-        if (second && second->barcodeFormat() == result.barcodeFormat() && second->Text() == result.Text())
-            return true;
+        if (second && second->barcodeFormat() == result.barcodeFormat() && second->Text() == result.Text()) {
+            (y < rowNumber ? above : below) = true;
+            if (!bothSides || (above && below))
+                return true;
+        }
     }
     return false;
 }
@@ -118,11 +142,16 @@ int quietZoneAfter(const Common::BitArray& row, int x, int minGap)
 // An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
 // that read the main symbol may pass above them. When it found none, rows further along the bars
 // (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
+// Rows cut at grey edges (`edgeRows`) start with the symbol's own row and yield 5-digit add-ons
+// only: edges cut thin, faint bars a little off, and the 2-digit add-on's one check, a parity
+// modulo 4, lets a misread digit through where the 5-digit add-on's weighted check does not.
 template <typename GetRow>
 std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
                                        bool reversed, const Result& result, Common::BitArray& scratch,
-                                       const DecodeSettings& settings)
+                                       const DecodeSettings& settings, bool edgeRows = false)
 {
+    constexpr size_t CHECKED_ADD_ON_LENGTH = 5;
+    const int firstStep = edgeRows ? 0 : 1;
     constexpr int STEPS = 12;
     const auto& points = result.resultPoints();
     if (points.size() < 2 || !points[0] || !points[1])
@@ -136,8 +165,10 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
     // A 23rd: 4 modules of an EAN-13, 2 of a UPC-E, wider than any space of an end guard.
     const int minGap = std::max(2, static_cast<int>(width / 23.0f));
     std::optional<Result> firstReading;
-    for (int k = 1; k <= STEPS; ++k) {
-        for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
+    for (int k = firstStep; k <= STEPS; ++k) {
+        // Step 0 is the symbol's own row, once.
+        const std::array rows{rowNumber + k * step, rowNumber - k * step};
+        for (const int y : std::span(rows).first(k == 0 ? 1 : 2)) {
             if (y < 0 || y >= plan.height || !getRow(y, scratch))
                 continue;
             if (reversed)
@@ -146,7 +177,8 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
             if (!extension || !extension->Text() || extension->resultPoints().empty() ||
                 !extension->resultPoints()[0])
                 continue;
-            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
+            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()) ||
+                (edgeRows && extension->Text()->size() != CHECKED_ADD_ON_LENGTH))
                 continue;
             if (settings.allowedEanExtensions) {
                 const auto& allowed = *settings.allowedEanExtensions;
@@ -208,8 +240,20 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                     continue;
             }
             if (isUpcEan(format) && !result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION)) {
-                if (auto addOn = addOnOnOtherRows(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow,
-                                                  settings))
+                auto addOn =
+                    addOnOnOtherRows(reader, plan, getRow, rowNumber, reversed, *result, confirmationRow, settings);
+                if (!addOn && plan.greys) {
+                    // Low contrast: the threshold that held for the symbol's bars may lose the
+                    // add-on's; its edges are still there.
+                    EdgeRowBinarizer binarizer;
+                    std::vector<uint8_t> greys;
+                    auto edgeRow = [&](int y, Common::BitArray& edges) {
+                        return binarizer.binarize(plan.greys->getRow(y, greys), edges);
+                    };
+                    addOn = addOnOnOtherRows(reader, plan, edgeRow, rowNumber, reversed, *result, confirmationRow,
+                                             settings, true);
+                }
+                if (addOn)
                     UPCEANReader::attachExtension(*result, *addOn);
             }
             if (reversed) {
@@ -267,6 +311,7 @@ std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints*
             unrotate(*result, rotatedImage->Height());
             return result;
         }
+        return decodeDiagonally(image, settings);
     }
     return std::nullopt;
 }
@@ -275,7 +320,8 @@ std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeSett
 {
     const int height = image.Height();
     const bool tryHarder = settings.tryHarder;
-    const RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : QUICK_SCAN_LINES};
+    RowPlan plan{image.Width(), height, std::max(1, height >> (tryHarder ? 8 : 5)), tryHarder ? height : QUICK_SCAN_LINES};
+    plan.greys = image.binarizer().LuminanceSource().get();
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
 }
 
@@ -284,7 +330,8 @@ std::optional<Result> OneDReader::decodeOutsideMiddleBand(BinaryBitmap& image, c
     // The quick scan covers the middle of the image only; a symbol printed near the top or bottom
     // edge is found by carrying the same rows on to the image borders.
     const int height = image.Height();
-    const RowPlan plan{image.Width(), height, std::max(1, height >> 5), height, QUICK_SCAN_LINES};
+    RowPlan plan{image.Width(), height, std::max(1, height >> 5), height, QUICK_SCAN_LINES};
+    plan.greys = image.binarizer().LuminanceSource().get();
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) { return image.getBlackRow(y, row); }, settings);
 }
 
@@ -300,10 +347,47 @@ std::optional<Result> OneDReader::decodeFromEdges(BinaryBitmap& image, const Dec
     EdgeRowBinarizer binarizer;
     // Edges cut rows of noise and print texture as well as bars: a reading counts only when a
     // nearby row repeats it.
-    const RowPlan plan{image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height, 0, true};
+    const RowPlan plan{image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height, 0, true, source.get()};
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
         return binarizer.binarize(source->getRow(y, greys), row);
     }, settings);
+}
+
+std::optional<Result> OneDReader::decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    // Rows and columns cross a symbol turned more than about 20 degrees too far along its bars to
+    // read it. Lines at 45 degrees either way are tried first, then the angles between those and
+    // the rows and columns: every symbol is then within about 11 degrees of square to one of them.
+    static constexpr std::array<float, 6> ANGLES{45.0f, -45.0f, 22.5f, -22.5f, 67.5f, -67.5f};
+    const auto& source = image.binarizer().LuminanceSource();
+    if (!source)
+        return std::nullopt;
+    for (const float angle : ANGLES) {
+        if (!DiagonalLuminanceSource::fits(*source, angle))
+            continue;
+        const auto diagonal = std::make_shared<DiagonalLuminanceSource>(source, angle);
+        BinaryBitmap bitmap(image.binarizer().createBinarizer(diagonal));
+        const int height = diagonal->Height();
+        const RowPlan plan{diagonal->Width(),
+                           height,
+                           std::max(1, height >> DIAGONAL_STEP_SHIFT),
+                           height,
+                           0,
+                           true,
+                           diagonal.get(),
+                           true};
+        auto result = scanRows(*this, plan, [&](int y, Common::BitArray& row) { return bitmap.getBlackRow(y, row); },
+                               settings);
+        if (!result)
+            continue;
+        const auto orientation = result->metadataValue<int>(ResultMetadataType::ORIENTATION);
+        result->putMetadata(ResultMetadataType::ORIENTATION, (orientation.value_or(0) + diagonal->RowAngle()) % 360);
+        for (auto& point : result->resultPoints())
+            if (point)
+                point = diagonal->toOrigin(*point);
+        return result;
+    }
+    return std::nullopt;
 }
 
 std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings)
@@ -317,7 +401,8 @@ std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, con
     if (!matrix)
         return std::nullopt;
     const int height = matrix->Height();
-    const RowPlan plan{matrix->Width(), height, std::max(1, height >> FALLBACK_STEP_SHIFT), height};
+    RowPlan plan{matrix->Width(), height, std::max(1, height >> FALLBACK_STEP_SHIFT), height};
+    plan.greys = image.binarizer().LuminanceSource().get();
     return scanRows(*this, plan, [&](int y, Common::BitArray& row) {
         matrix->getRow(y, row);
         return true;

@@ -2,13 +2,14 @@
 // Base of every one-dimensional reader: picks rows of the image, binarizes each, and hands it
 // (forwards and mirrored) to the symbology's decodeRow; when trying harder, retries on the image
 // turned a quarter, then on rows of the locally thresholded black matrix, then on rows cut at
-// the edges of the grey signal. An EAN/UPC reading
+// the edges of the grey signal, then on lines at angles between rows and columns. An EAN/UPC reading
 // must be confirmed by a nearby row (EAN-13 and UPC-A: or by a wide left quiet zone). Also the
 // run-length measurement and fixed-point pattern matching that every symbology shares.
 
 #include "barvik/common/BitArray.h"
 #include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Reader.h"
+#include "barvik/oned/RowRuns.h"
 
 #include <span>
 
@@ -32,6 +33,13 @@ public:
     }
     virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row,
                                             const DecodeSettings& settings) = 0;
+    /// The same, with the row's runs already measured (`runs` describes `row`); readers whose start
+    /// search walks runs override this, the others read the bits.
+    virtual std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& /*runs*/,
+                                            const DecodeSettings& settings)
+    {
+        return decodeRow(rowNumber, row, settings);
+    }
     /// An EAN/UPC add-on starting at or after `rowOffset` of `row`, for a symbol read on another
     /// row; nullopt for readers without add-ons.
     virtual std::optional<Result> decodeExtension(int /*rowNumber*/, const Common::BitArray& /*row*/, int /*rowOffset*/)
@@ -61,6 +69,8 @@ private:
     static constexpr int FALLBACK_STEP_SHIFT = 5;
     /// The edge pass scans a row every 2^-EDGE_STEP_SHIFT of the height.
     static constexpr int EDGE_STEP_SHIFT = 6;
+    /// The diagonal pass scans a line every 2^-DIAGONAL_STEP_SHIFT of the diagonal extent.
+    static constexpr int DIAGONAL_STEP_SHIFT = 7;
     /// Rows of the quick (not trying harder) scan around the middle.
     static constexpr int QUICK_SCAN_LINES = 15;
 
@@ -74,6 +84,9 @@ private:
     /// Trying harder, after every thresholded pass found nothing: rows cut at the edges of the
     /// grey signal (EdgeRowBinarizer).
     std::optional<Result> decodeFromEdges(BinaryBitmap& image, const DecodeSettings& settings);
+    /// Trying harder with rotation, last of all: lines at 45 degrees either way, then at 22.5 and
+    /// 67.5, for symbols turned too far for rows and columns.
+    std::optional<Result> decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings);
 };
 
 } // namespace Barvik::OneD

@@ -4,6 +4,7 @@
 // its colour), and each full window is offered to a test.
 
 #include "barvik/common/BitArray.h"
+#include "barvik/oned/RowRuns.h"
 
 #include <algorithm>
 #include <array>
@@ -50,6 +51,37 @@ std::optional<PixelRange> findRunWindow(const Common::BitArray& row, int rowOffs
         }
         isWhite = !isWhite;
         position = runEnd;
+    }
+    return std::nullopt;
+}
+
+/// The same search over a row's measured runs: the same windows are tested in the same order.
+template <typename Test>
+std::optional<PixelRange> findRunWindow(const RowRuns& runs, int rowOffset, bool whiteFirst, std::span<int> counters,
+                                        Test&& test)
+{
+    const int width = runs.Width();
+    const int size = static_cast<int>(counters.size());
+    const int count = runs.Count();
+    if (rowOffset >= width)
+        return std::nullopt;
+    int first = runs.RunAt(std::max(0, rowOffset));
+    int firstStart = std::max(0, rowOffset);
+    if (runs.IsBlack(first) == whiteFirst) {
+        ++first;
+        if (first >= count)
+            return std::nullopt;
+        firstStart = runs.Start(first);
+    }
+    // A window is tested when its last run ends before the row does.
+    for (int k = first; k + size < count; k += 2) {
+        const int patternStart = k == first ? firstStart : runs.Start(k);
+        counters[0] = runs.Start(k + 1) - patternStart;
+        for (int i = 1; i < size; ++i)
+            counters[static_cast<size_t>(i)] = runs.Length(k + i);
+        const int patternEnd = runs.Start(k + size);
+        if (test(patternStart, patternEnd))
+            return PixelRange{patternStart, patternEnd};
     }
     return std::nullopt;
 }

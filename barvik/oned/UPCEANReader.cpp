@@ -11,12 +11,21 @@
 
 namespace Barvik::OneD {
 
-std::optional<PixelRange> UPCEANReader::findStartGuardPattern(const Common::BitArray& row)
+namespace {
+
+// The start guard search over the row's bits or its measured runs (`walk`); `row` checks the
+// quiet zone.
+template <typename Walk>
+std::optional<PixelRange> firstStartGuard(const Common::BitArray& row, const Walk& walk)
 {
-    std::array<int, START_END_PATTERN.size()> counters{};
+    std::array<int, UPCEANReader::START_END_PATTERN.size()> counters{};
     int nextStart = 0;
     while (true) {
-        const auto startRange = findGuardPattern(row, nextStart, false, START_END_PATTERN, counters);
+        const auto startRange = findRunWindow(walk, nextStart, false, counters, [&](int, int) {
+            return OneDReader::patternMatchVariance(counters, UPCEANReader::START_END_PATTERN,
+                                                    UPCEANReader::MAX_INDIVIDUAL_VARIANCE) <
+                   UPCEANReader::MAX_AVG_VARIANCE;
+        });
         if (!startRange)
             return std::nullopt;
         const int start = (*startRange)[0];
@@ -27,6 +36,18 @@ std::optional<PixelRange> UPCEANReader::findStartGuardPattern(const Common::BitA
         if (quietStart >= 0 && row.isRange(quietStart, start, false))
             return startRange;
     }
+}
+
+} // namespace
+
+std::optional<PixelRange> UPCEANReader::findStartGuardPattern(const Common::BitArray& row)
+{
+    return firstStartGuard(row, row);
+}
+
+std::optional<PixelRange> UPCEANReader::findStartGuardPattern(const Common::BitArray& row, const RowRuns& runs)
+{
+    return firstStartGuard(row, runs);
 }
 
 std::optional<PixelRange> UPCEANReader::findGuardPattern(const Common::BitArray& row, int rowOffset, bool whiteFirst,

@@ -82,6 +82,8 @@ public:
 
     /// The first start guard with a quiet zone of its own width before it, or nullopt.
     static std::optional<PixelRange> findStartGuardPattern(const Common::BitArray& row);
+    /// The same, walking the row's measured runs (`runs` describes `row`).
+    static std::optional<PixelRange> findStartGuardPattern(const Common::BitArray& row, const RowRuns& runs);
     /// The first window of pattern.size() runs (at most 6) matching `pattern`, starting at the first
     /// white (whiteFirst) or black pixel at or after `rowOffset`.
     static std::optional<PixelRange> findGuardPattern(const Common::BitArray& row, int rowOffset, bool whiteFirst,

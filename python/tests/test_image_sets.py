@@ -21,7 +21,7 @@ MINIMUMS = {
     "itf": 24,          # 28
     "maxicode": 28,     # 36
     "msi": 20,          # 24
-    "oned_quality": 42, # 72, damaged ones included (those must give nothing wrong)
+    "oned_quality": 42, # 84, damaged ones included (those must give nothing wrong)
     "pdf417": 35,       # 37
     "qrcode": 55,       # 59
     "rss14": 20,        # 25

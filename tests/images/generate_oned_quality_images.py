@@ -10,11 +10,13 @@ seeds, so every run gives the same files:
   ink under a brightness ramp along the symbol, and under a glare spot.
 - addon_*: EAN/UPC symbols with 2- and 5-digit add-ons, turned, blurred, noisy, dull, and placed
   where the rows through the middle of the image pass above the add-on's bars.
+- turned_*: symbols turned 30 to 60 degrees (and the same upside down) on a grey background, too
+  steep for rows and for columns, and add-ons under low contrast on an unevenly lit background.
 - damaged_*: symbols with one bar erased or one extra bar drawn into a wide space, over their whole
   height, some of them turned a little. The table lists the undamaged text: a reader may read it
   (when the damage leaves a valid symbol) or nothing; any other text is wrong.
 
-expected.tsv columns: file, format, text, addon, kind (lowcontrast, addon, damaged).
+expected.tsv columns: file, format, text, addon, kind (lowcontrast, addon, damaged, turned).
 """
 
 import os
@@ -104,6 +106,39 @@ def addon_set(rows, rng):
             rows.append((save(image, "addon_%s_%s" % (name, suffix), quality), fmt, text, addon, "addon"))
 
 
+# (name, zint symbology, zint data, format, text, add-on, angle)
+TURNED = [
+    ("ean13", "EANX", "5901234123457", "EAN_13", "5901234123457", "", 38),
+    ("upca", "UPCA", "036000291452", "UPC_A", "036000291452", "", 52),
+    ("ean8", "EANX", "9638507", "EAN_8", "96385074", "", 145),
+    ("upce", "UPCE", "0123456", "UPC_E", "01234565", "", 40),
+    ("itf", "ITF14", "1234567890123", "ITF", "12345678901231", "", 48),
+    ("code128", "CODE128", "Turned 128", "CODE_128", "Turned 128", "", 223),
+    ("code39", "CODE39", "TURN-39", "CODE_39", "TURN-39", "", 321),
+    ("codabar", "CODABAR", "A40156B", "CODABAR", "40156", "", 135),
+    ("upca_5", "UPCA", "012345678905+52495", "UPC_A", "012345678905", "52495", 35),
+    ("ean13_2", "EANX", "4006381333931+12", "EAN_13", "4006381333931", "12", 55),
+]
+
+
+def turned_set(rows, rng):
+    for name, symbology, data, fmt, text, addon, angle in TURNED:
+        label = framed(zint(symbology, data, 1.0), 16)
+        turned = label.rotate(angle, resample=Image.BICUBIC, expand=True, fillcolor=0)
+        mask = Image.new("L", label.size, 255).rotate(angle, resample=Image.BICUBIC, expand=True, fillcolor=0)
+        image = Image.new("L", (turned.width + 40, turned.height + 40), 120)
+        image.paste(turned, (20, 20), mask)
+        rows.append((save(noisy(image, rng, 6.0), "turned_%s" % name, 85), fmt, text, addon, "turned"))
+    # Dull add-ons on a lit background: the symbol's bars pass the row threshold, the add-on's
+    # thinner and fainter ones do not.
+    for name, symbology, data, fmt, text, addon in ADDONS[:2]:
+        label = shaded(framed(zint(symbology, data, 1.5), 12), 95, 150, 1.0, 0.8)
+        image = Image.new("L", (label.width + 80, label.height + 120), 200)
+        image = shaded(image, 0, 255, 0.75, 1.0)
+        image.paste(label.rotate(2, resample=Image.BICUBIC, expand=True, fillcolor=150), (40, 60))
+        rows.append((save(noisy(image, rng, 3.0), "turned_addon_%s_dull" % name, 88), fmt, text, addon, "turned"))
+
+
 def bar_runs(pixels):
     """(start, end) of the dark runs of one row."""
     dark = np.concatenate(([False], pixels < 128, [False]))
@@ -171,6 +206,7 @@ def main():
     addon_set(rows, rng)
     damaged_set(rows)
     turned_damaged_set(rows)
+    turned_set(rows, rng)
     with open(os.path.join(OUT, "expected.tsv"), "w", encoding="utf-8") as out:
         out.write("file\tformat\ttext\taddon\tkind\n")
         for row in rows:

@@ -2,11 +2,9 @@
 // Reed-Solomon error correction of one codeword block, in place.
 
 #include "barvik/common/reed_solomon/GenericGF.h"
-#include "barvik/common/reed_solomon/GenericGFPoly.h"
 
 #include <optional>
 #include <span>
-#include <utility>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +17,7 @@ public:
 
     /// `received` holds one block, data symbols first and the `twoS` parity symbols last, each a
     /// field element. Corrects it in place and returns true when the block is (now) consistent;
-    /// false when it cannot be corrected, in which case `received` may be partly changed.
+    /// false when it cannot be corrected, in which case `received` is left as it was.
     /// Never throws: symbols outside the field or a parity count that does not fit the block
     /// also give false.
     bool decode(std::span<int> received, int twoS) const;
@@ -28,14 +26,17 @@ public:
     bool decodeBytes(std::span<uint8_t> block, int numDataCodewords) const;
 
 private:
+    // Polynomials are coefficient arrays indexed by power, lowest first.
+    using Coefficients = std::vector<int>;
     struct SigmaOmega {
-        GenericGFPoly sigma;
-        GenericGFPoly omega;
+        Coefficients sigma; // error locator
+        Coefficients omega; // error evaluator
     };
-    std::optional<SigmaOmega> runEuclideanAlgorithm(GenericGFPoly a, GenericGFPoly b, int R) const;
-    std::optional<std::vector<int>> findErrorLocations(const GenericGFPoly& errorLocator) const;
-    std::optional<std::vector<int>> findErrorMagnitudes(const GenericGFPoly& errorEvaluator,
-                                                         const std::vector<int>& errorLocations) const;
+    std::optional<SigmaOmega> runEuclideanAlgorithm(Coefficients syndromes, int twoS) const;
+    // The logarithms of the error locations, each the distance of its symbol from the block's end.
+    std::optional<std::vector<int>> findErrorLocations(const Coefficients& errorLocator, size_t blockSize) const;
+    std::optional<std::vector<int>> findErrorMagnitudes(const Coefficients& errorEvaluator,
+                                                         const std::vector<int>& errorLocationLogs) const;
 
     const GenericGF* field_; // never null
 };

@@ -2,9 +2,9 @@
 // Reed-Solomon parity for one data block.
 
 #include "barvik/common/reed_solomon/GenericGF.h"
-#include "barvik/common/reed_solomon/GenericGFPoly.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace Barvik::Common::ReedSolomon {
@@ -21,10 +21,12 @@ public:
     void encode(std::span<int> toEncode, int ecBytes);
 
 private:
-    const GenericGFPoly& buildGenerator(int degree);
+    // The monic generator of the given degree, highest power first.
+    const std::vector<int>& generator(int degree);
 
     const GenericGF* field_; // never null
-    std::vector<GenericGFPoly> cachedGenerators_;
+    // The generators built so far, with their degrees.
+    std::vector<std::pair<int, std::vector<int>>> cachedGenerators_;
 };
 
 } // namespace Barvik::Common::ReedSolomon

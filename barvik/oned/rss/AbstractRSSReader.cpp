@@ -1,6 +1,7 @@
 #include "barvik/oned/rss/AbstractRSSReader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
 
 namespace Barvik::OneD::RSS {
@@ -50,15 +51,12 @@ void AbstractRSSReader::decrement(std::span<int> array, std::span<const float> e
 
 bool AbstractRSSReader::isFinderPattern(std::span<const int> counters)
 {
-    const int firstTwoSum = counters[0] + counters[1];
-    const int sum = firstTwoSum + counters[2] + counters[3];
-    if (sum <= 0)
-        return false;
-    const float ratio = static_cast<float>(firstTwoSum) / static_cast<float>(sum);
-    if (ratio < MIN_FINDER_PATTERN_RATIO || ratio > MAX_FINDER_PATTERN_RATIO)
-        return false;
-    const auto [minCounter, maxCounter] = std::minmax_element(counters.begin(), counters.end());
-    return *maxCounter < 10 * *minCounter;
+    return finderFit(counters.first<4>()) == FinderFit::Strict;
+}
+
+bool AbstractRSSReader::isFinderPatternWithSlack(std::span<const int> counters)
+{
+    return finderFit(counters.first<4>()) != FinderFit::None;
 }
 
 bool AbstractRSSReader::roundDataCounters(float elementWidth, bool clampToRange)
@@ -153,6 +151,23 @@ bool AbstractRSSReader::applyCountAdjustments(bool incrementOdd, bool decrementO
     if (decrementEven)
         decrement(evenCounts_, evenRoundingErrors_);
     return true;
+}
+
+bool AbstractRSSReader::slackWindowParses(int firstCounter, std::span<const std::array<int, 4>> finderPatterns) const
+{
+    const std::array<int, 4> counters{firstCounter, decodeFinderCounters_[0], decodeFinderCounters_[1],
+                                      decodeFinderCounters_[2]};
+    int value = 0;
+    return parseFinderValue(counters, finderPatterns, value);
+}
+
+int AbstractRSSReader::runLengthBefore(const Common::BitArray& row, int position)
+{
+    const bool colour = row.get(position);
+    int start = position - 1;
+    while (start >= 0 && row.get(start) != colour)
+        --start;
+    return position - 1 - start;
 }
 
 void AbstractRSSReader::prependFinderCounter(int firstCounter)

@@ -4,6 +4,7 @@
 
 #include "barvik/oned/OneDReader.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -24,10 +25,39 @@ public:
     static void increment(std::span<int> array, std::span<const float> errors);
     /// Subtracts 1 from the element with the smallest rounding error (the first on ties).
     static void decrement(std::span<int> array, std::span<const float> errors);
+    /// How four runs (elements 2 to 5 of a finder) fit a finder's proportions: the first two runs
+    /// make 9.5/12 to 12.5/14 of the four (Strict) and the widest run is under ten times the
+    /// narrowest, or under ten times the narrowest plus a pixel (WithSlack, see below).
+    enum class FinderFit { None, WithSlack, Strict };
+    static FinderFit finderFit(std::span<const int, 4> counters)
+    {
+        // In integers: most windows of a row fail the ratio, so no division.
+        const int firstTwoSum = counters[0] + counters[1];
+        const int sum = firstTwoSum + counters[2] + counters[3];
+        if (sum <= 0 || 24 * firstTwoSum < 19 * sum || 28 * firstTwoSum > 25 * sum)
+            return FinderFit::None;
+        const int minCounter = std::min(std::min(counters[0], counters[1]), std::min(counters[2], counters[3]));
+        const int maxCounter = std::max(std::max(counters[0], counters[1]), std::max(counters[2], counters[3]));
+        if (maxCounter < 10 * minCounter)
+            return FinderFit::Strict;
+        return maxCounter < 10 * (minCounter + 1) ? FinderFit::WithSlack : FinderFit::None;
+    }
     /// Whether four runs (elements 2 to 5 of a finder) have a finder's proportions.
     static bool isFinderPattern(std::span<const int> counters);
+    /// isFinderPattern with a pixel of slack on the narrowest run: at four pixels a module or less,
+    /// blur and ink spread take a pixel from a one-module space, and the eight- and nine-module
+    /// runs of the finders then exceed ten times its width.
+    static_assert(19.0f / 24.0f == MIN_FINDER_PATTERN_RATIO && 25.0f / 28.0f == MAX_FINDER_PATTERN_RATIO);
+    static bool isFinderPatternWithSlack(std::span<const int> counters);
 
 protected:
+    /// Whether the window in decodeFinderCounters_, passing the finder test only with slack, is a
+    /// finder of `finderPatterns` once `firstCounter` (element 1) is put before it. Cheap enough to
+    /// keep the second try for rows where one could be found.
+    bool slackWindowParses(int firstCounter, std::span<const std::array<int, 4>> finderPatterns) const;
+    /// Pixels of the run that ends just before `position` (its colour differs from `position`'s).
+    static int runLengthBefore(const Common::BitArray& row, int position);
+
     std::array<int, 4> decodeFinderCounters_{};
     std::array<int, 8> dataCharacterCounters_{};
     std::array<float, 4> oddRoundingErrors_{};

@@ -117,11 +117,23 @@ bool RSS14Reader::checkChecksum(const Pair& leftPair, const Pair& rightPair)
 std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, bool right, int rowNumber,
                                             const DecodeSettings& settings)
 {
+    finderSlackSeen_ = false;
+    if (auto pair = decodePairWith(row, right, rowNumber, settings, false))
+        return pair;
+    // Only where a window missed the finder test by its narrowest run alone.
+    if (!finderSlackSeen_)
+        return std::nullopt;
+    return decodePairWith(row, right, rowNumber, settings, true);
+}
+
+std::optional<Pair> RSS14Reader::decodePairWith(const Common::BitArray& row, bool right, int rowNumber,
+                                                const DecodeSettings& settings, bool finderSlack)
+{
     // The first finder-like window of the row is the reading; when it is not one (text, another
     // symbol or clutter in front of the symbol), the windows after it are tried.
     int offset = 0;
     for (int tries = 0; tries < MAX_FINDER_TRIES && offset < row.Size(); ++tries) {
-        const auto startEnd = findFinderPattern(row, right, offset);
+        const auto startEnd = findFinderPattern(row, right, offset, finderSlack);
         if (!startEnd)
             return std::nullopt;
         offset = (*startEnd)[0] + decodeFinderCounters_[0] + decodeFinderCounters_[1];
@@ -154,12 +166,21 @@ std::optional<Pair> RSS14Reader::decodePairAt(const Common::BitArray& row, bool 
 }
 
 std::optional<PixelRange> RSS14Reader::findFinderPattern(const Common::BitArray& row, bool rightFinderPattern,
-                                                         int rowOffset)
+                                                         int rowOffset, bool finderSlack)
 {
     // The left half is searched from its first bar, the right half (in the mirrored row) from its
     // first space.
-    return findRunWindow(row, rowOffset, rightFinderPattern, decodeFinderCounters_,
-                         [&](int, int) { return isFinderPattern(decodeFinderCounters_); });
+    return findRunWindow(row, rowOffset, rightFinderPattern, decodeFinderCounters_, [&](int patternStart, int) {
+        const FinderFit fit = finderFit(decodeFinderCounters_);
+        // The second try decodes only the windows the first one passed over.
+        if (finderSlack)
+            return fit == FinderFit::WithSlack;
+        if (fit == FinderFit::Strict)
+            return true;
+        if (fit == FinderFit::WithSlack && !finderSlackSeen_)
+            finderSlackSeen_ = slackWindowParses(runLengthBefore(row, patternStart), FINDER_PATTERNS);
+        return false;
+    });
 }
 
 std::optional<FinderPattern> RSS14Reader::parseFoundFinderPattern(const Common::BitArray& row, int rowNumber,

@@ -29,6 +29,8 @@ struct ExpandedRow {
     int RowNumber = 0;
     /// Tells stored rows apart across insertions and removals.
     unsigned Serial = 0;
+    /// The row's first pair was read as an even-numbered pair (its finder mirrored).
+    bool StartsWithEvenPair = false;
 };
 
 } // namespace Barvik::OneD::RSS::Expanded

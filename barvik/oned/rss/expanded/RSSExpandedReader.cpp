@@ -67,6 +67,19 @@ bool containsAll(const std::vector<ExpandedPair>& haystack, std::span<const Expa
 
 std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings&)
 {
+    finderSlack_ = false;
+    finderSlackSeen_ = false;
+    if (auto result = decodeRowPairs(rowNumber, row))
+        return result;
+    // Only where a window missed the finder test by its narrowest run alone.
+    if (!finderSlackSeen_)
+        return std::nullopt;
+    finderSlack_ = true;
+    return decodeRowPairs(rowNumber, row);
+}
+
+std::optional<Result> RSSExpandedReader::decodeRowPairs(int rowNumber, const Common::BitArray& row)
+{
     // A row of a stacked symbol may begin with an even-numbered pair.
     for (const bool fromEven : {false, true}) {
         pairs_.clear();
@@ -83,6 +96,54 @@ void RSSExpandedReader::reset()
     rows_.clear();
     failedSearchSerials_.clear();
     haveFailedSearch_ = false;
+    sightings_.clear();
+    confirmationsChanged_ = false;
+    heldAssemblies_.clear();
+}
+
+uint64_t RSSExpandedReader::sightingKey(const ExpandedPair& pair)
+{
+    const auto rightValue = static_cast<uint64_t>(pair.RightChar ? pair.RightChar->Value + 1 : 0);
+    return (static_cast<uint64_t>(static_cast<uint32_t>(pair.LeftChar.Value)) << 32) | (rightValue << 8) |
+           static_cast<uint64_t>(pair.Finder.Value);
+}
+
+void RSSExpandedReader::recordSightings(int rowNumber)
+{
+    for (const auto& pair : pairs_) {
+        const auto [entry, added] = sightings_.try_emplace(sightingKey(pair), Sighting{rowNumber, false});
+        // Another pass over the same row (or the row mirrored) reads the same pixels again.
+        if (added || entry->second.confirmed || entry->second.firstRow == rowNumber)
+            continue;
+        entry->second.confirmed = true;
+        confirmationsChanged_ = true;
+    }
+}
+
+bool RSSExpandedReader::allPairsConfirmed(std::span<const ExpandedPair> pairs) const
+{
+    return std::all_of(pairs.begin(), pairs.end(), [&](const ExpandedPair& pair) {
+        const auto found = sightings_.find(sightingKey(pair));
+        return found != sightings_.end() && found->second.confirmed;
+    });
+}
+
+void RSSExpandedReader::holdUntilConfirmed()
+{
+    if (heldAssemblies_.size() < MAX_HELD_ASSEMBLIES &&
+        std::find(heldAssemblies_.begin(), heldAssemblies_.end(), pairs_) == heldAssemblies_.end())
+        heldAssemblies_.push_back(pairs_);
+}
+
+bool RSSExpandedReader::takeConfirmedAssembly()
+{
+    const auto confirmed = std::find_if(heldAssemblies_.begin(), heldAssemblies_.end(),
+                                        [&](const std::vector<ExpandedPair>& held) { return allPairsConfirmed(held); });
+    if (confirmed == heldAssemblies_.end())
+        return false;
+    pairs_ = std::move(*confirmed);
+    heldAssemblies_.erase(confirmed);
+    return true;
 }
 
 bool RSSExpandedReader::decodeRow2pairs(int rowNumber, const Common::BitArray& row)
@@ -96,10 +157,58 @@ bool RSSExpandedReader::decodeRow2pairs(int rowNumber, const Common::BitArray& r
     // length, which such chance combinations rarely have.
     if (checkChecksum(pairs_) && isCompleteSequence(pairs_))
         return true;
+    recordSightings(rowNumber);
+    // The rows of an assembly held for want of confirmation may have been replaced since.
+    if (confirmationsChanged_ && takeConfirmedAssembly())
+        return true;
 
     const bool hadRows = !rows_.empty();
+    const std::vector<ExpandedPair> rowPairs = pairs_;
+    const bool rowStartsWithEvenPair = startFromEven_;
     storeRow(rowNumber);
-    return hadRows && checkRows();
+    return hadRows && (checkRows() || joinOverlappingRows(rowPairs, rowStartsWithEvenPair));
+}
+
+bool RSSExpandedReader::joinOverlappingRows(const std::vector<ExpandedPair>& rowPairs, bool startsWithEvenPair)
+{
+    // A long symbol turned a little is crossed whole by no row: one row reads its start, another
+    // its end, and their pairs overlap. Rows that share at least one pair where both put it (the
+    // same characters and finder, at positions of the same parity) are joined, once at each end.
+    std::vector<ExpandedPair> joined = rowPairs;
+    bool joinedStartsWithEvenPair = startsWithEvenPair;
+    bool extended = false;
+    for (const bool atStart : {true, false}) {
+        for (const auto& stored : rows_) {
+            const auto& other = stored.Pairs;
+            // The longest overlap of `other` before (atStart) or after the joined pairs.
+            const auto& first = atStart ? other : joined;
+            const auto& second = atStart ? joined : other;
+            const size_t maxOverlap = std::min(first.size(), second.size()) - (first.size() == second.size() ? 1 : 0);
+            for (size_t overlap = maxOverlap; overlap >= 1; --overlap) {
+                const size_t offset = first.size() - overlap; // where `second` begins within `first`
+                const bool firstStartsEven = atStart ? stored.StartsWithEvenPair : joinedStartsWithEvenPair;
+                const bool secondStartsEven = atStart ? joinedStartsWithEvenPair : stored.StartsWithEvenPair;
+                if (secondStartsEven != (firstStartsEven != (offset % 2 == 1)))
+                    continue;
+                if (!std::equal(second.begin(), second.begin() + static_cast<long>(overlap),
+                                first.begin() + static_cast<long>(offset)))
+                    continue;
+                std::vector<ExpandedPair> merged(first.begin(), first.end());
+                merged.insert(merged.end(), second.begin() + static_cast<long>(overlap), second.end());
+                if (merged.size() > static_cast<size_t>(MAX_PAIRS) || merged.size() <= joined.size())
+                    break;
+                joined = std::move(merged);
+                joinedStartsWithEvenPair = firstStartsEven;
+                extended = true;
+                break;
+            }
+        }
+    }
+    if (!extended || joinedStartsWithEvenPair || !isCompleteSequence(joined) || !checkChecksum(joined) ||
+        !allPairsConfirmed(joined))
+        return false;
+    pairs_ = std::move(joined);
+    return true;
 }
 
 std::optional<ExpandedPair> RSSExpandedReader::retrieveNextPair(const Common::BitArray& row, int rowNumber)
@@ -135,12 +244,19 @@ bool RSSExpandedReader::findNextPair(const Common::BitArray& row, int forcedOffs
     const bool searchingEvenPair = (pairs_.size() % 2 != 0) != startFromEven_;
 
     auto& counters = decodeFinderCounters_;
-    const auto found = findRunWindow(row, rowOffset, false, counters, [&](int, int) {
+    const auto found = findRunWindow(row, rowOffset, false, counters, [&](int patternStart, int patternEnd) {
         // Even pairs carry the finder mirrored.
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());
-        if (isFinderPattern(counters))
+        const FinderFit fit = finderFit(decodeFinderCounters_);
+        if (fit == FinderFit::Strict || (finderSlack_ && fit == FinderFit::WithSlack))
             return true;
+        if (!finderSlack_ && !finderSlackSeen_ && fit == FinderFit::WithSlack) {
+            // Element 1 lies before the window (odd pairs) or after it (even pairs, mirrored).
+            const int firstCounter = searchingEvenPair ? row.getNextUnset(patternEnd) - patternEnd
+                                                       : runLengthBefore(row, patternStart);
+            finderSlackSeen_ = slackWindowParses(firstCounter, FINDER_PATTERNS);
+        }
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());
         return false;
@@ -308,7 +424,7 @@ void RSSExpandedReader::storeRow(int rowNumber)
 
     const auto insertAt = std::find_if(rows_.begin(), rows_.end(),
                                        [&](const ExpandedRow& stored) { return stored.RowNumber > rowNumber; });
-    rows_.insert(insertAt, ExpandedRow{pairs_, rowNumber, nextSerial_++});
+    rows_.insert(insertAt, ExpandedRow{pairs_, rowNumber, nextSerial_++, startFromEven_});
 
     // Stored rows that are part of the new one are dropped.
     std::erase_if(rows_, [&](const ExpandedRow& stored) {
@@ -331,6 +447,11 @@ bool RSSExpandedReader::checkRows()
     for (const auto& stored : rows_)
         serials.push_back(stored.Serial);
     int addedRow = -1;
+    // A pair seen again may complete a sequence among rows already searched.
+    if (confirmationsChanged_) {
+        haveFailedSearch_ = false;
+        confirmationsChanged_ = false;
+    }
     if (haveFailedSearch_) {
         if (serials == failedSearchSerials_)
             return false;
@@ -371,12 +492,20 @@ bool RSSExpandedReader::searchRows(std::span<const size_t> order, size_t start, 
         if (requiredPosition >= 0 && !haveRequired && static_cast<int>(i) > requiredPosition)
             return false;
         const size_t prefixSize = pairs_.size();
+        // Even-numbered pairs carry their finder mirrored: a row read from an even pair goes at an
+        // odd position (counted from 0), and the reverse. A row read backwards (a stacked row seen
+        // from the other side) reads as pairs of the other parity with their characters swapped.
+        if (rows_[order[i]].StartsWithEvenPair != (prefixSize % 2 == 1))
+            continue;
         const auto& rowPairs = rows_[order[i]].Pairs;
         pairs_.insert(pairs_.end(), rowPairs.begin(), rowPairs.end());
         const bool hasRequired = haveRequired || static_cast<int>(i) == requiredPosition;
         if (isValidSequence(pairs_)) {
-            if ((requiredPosition < 0 || hasRequired) && checkChecksum(pairs_) && isCompleteSequence(pairs_))
-                return true;
+            if ((requiredPosition < 0 || hasRequired) && checkChecksum(pairs_) && isCompleteSequence(pairs_)) {
+                if (allPairsConfirmed(pairs_))
+                    return true;
+                holdUntilConfirmed();
+            }
             if (searchRows(order, i + 1, requiredPosition, hasRequired))
                 return true;
         }
