@@ -48,4 +48,10 @@ rm -rf build/python-install
 cmake --install build/python >/dev/null
 PYTHON_DIR=$(dirname "$(find build/python-install -name '_barvik*.so')")/..
 PYTHONPATH="$(cd "$PYTHON_DIR" && pwd)" "$PYTHON" -m pytest -q -p no:cacheprovider python/tests
+# --- WebAssembly: the module under node and the page in headless Chromium (scripts/test-wasm.sh) ---
+if command -v emcc >/dev/null 2>&1 && command -v chromium >/dev/null 2>&1; then
+  JOBS="$JOBS" ./scripts/build-wasm.sh
+  ./scripts/test-wasm.sh
+fi
+# --- end of the WebAssembly step ----------------------------------------------------------------
 echo "All tests passed."

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 using namespace Barvik;
 
@@ -86,6 +91,26 @@ TEST(ResultPointTest, ToStringAndEquality)
     EXPECT_EQ(ResultPoint(1.5f, 2).ToString(), "(1.5, 2)");
     EXPECT_EQ(ResultPoint(), ResultPoint(0, 0));
     EXPECT_FALSE(ResultPoint(0, 1) == ResultPoint(1, 0));
+}
+
+TEST(ResultPointTest, ToStringWritesTheShortestTextThatReadsBack)
+{
+    // The same text as the standard library's shortest floating-point form, which some standard
+    // libraries lack (the library formats points without it).
+    std::vector<float> values{100, 1e10f, 1e-5f, 0.1f, -2.75f, 1234.5f, 3.4e38f, 1e-45f, 65536, 0.001f, 123456789.f};
+    std::mt19937 random(7);
+    while (values.size() < 2000) {
+        const uint32_t bits = random();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    for (const float value : values) {
+        char buffer[48];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        EXPECT_EQ(ResultPoint(value, 0).ToString(), "(" + std::string(buffer, end) + ", 0)");
+    }
 }
 
 TEST(ResultPointTest, OrderBestPatternsPutsCornerInTheMiddle)

@@ -2,14 +2,16 @@
 
 #include "barvik/common/Utf8.h"
 
-#include <unicode/ucnv.h>
-#include <unicode/ucnv_cb.h>
-#include <unicode/utypes.h>
+#include "barvik/common/charset/CharsetName.h"
+#ifdef BARVIK_CHARSET_TABLES
+#include "barvik/common/charset/TableBackend.h"
+#else
+#include "barvik/common/charset/IcuBackend.h"
+#endif
 
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <memory>
 
 namespace Barvik::Common {
 
@@ -27,87 +29,23 @@ constexpr std::array<char16_t, 96> ISO_8859_16_HIGH{
     0x0111, 0x0144, 0x00F2, 0x00F3, 0x00F4, 0x0151, 0x00F6, 0x015B, 0x0171, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x0119, 0x021B, 0x00FF, // F
 };
 
-// Names compare as the ICU registry compares them: case and punctuation do not count.
-std::string normalizedName(std::string_view name)
-{
-    std::string result;
-    for (char c : name) {
-        if (c >= 'A' && c <= 'Z')
-            result.push_back(static_cast<char>(c - 'A' + 'a'));
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            result.push_back(c);
-    }
-    return result;
-}
-
 bool isIso885916(std::string_view name)
 {
-    const std::string normalized = normalizedName(name);
+    const std::string normalized = Charset::normalizedName(name);
     return normalized == "iso885916" || normalized == "latin10" || normalized == "l10" || normalized == "isoir226";
 }
 
-struct ConverterCloser {
-    void operator()(UConverter* converter) const { ucnv_close(converter); }
-};
-using Converter = std::unique_ptr<UConverter, ConverterCloser>;
-
-// nullptr for an unknown name. Warnings such as an ambiguous alias still open a converter.
-Converter openConverter(std::string_view name)
+const Charset::CharsetBackend& backend()
 {
-    // ICU takes a C string: an embedded NUL would silently shorten the name.
-    if (name.empty() || name.find('\0') != std::string_view::npos || name.size() > UCNV_MAX_CONVERTER_NAME_LENGTH)
-        return nullptr;
-    const std::string cName(name);
-    UErrorCode status = U_ZERO_ERROR;
-    Converter converter(ucnv_open(cName.c_str(), &status));
-    if (U_FAILURE(status))
-        return nullptr;
-    return converter;
+#ifdef BARVIK_CHARSET_TABLES
+    return Charset::tableBackend();
+#else
+    return Charset::icuBackend();
+#endif
 }
 
-// ICU substitutes U+001A for bad bytes of some single-byte character sets; text always gets U+FFFD.
-void U_CALLCONV substituteReplacementCharacter(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
-                                               UConverterCallbackReason reason, UErrorCode* status)
-{
-    if (reason > UCNV_IRREGULAR) // reset, close and clone notifications
-        return;
-    *status = U_ZERO_ERROR;
-    static constexpr UChar REPLACEMENT = 0xFFFD;
-    ucnv_cbToUWriteUChars(args, &REPLACEMENT, 1, 0, status);
-}
-
-// ICU's own stop callback lets default-ignorable characters (U+200B, U+FEFF, U+2060, ...) through
-// as if they had been written, dropping them from the output; this one stops at every character
-// the character set lacks, so nothing of the caller's text is lost without an error.
-void U_CALLCONV stopAtUnmappable(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
-                                 UConverterCallbackReason, UErrorCode*)
-{
-    // Leaving the error code as ICU set it ends the conversion there.
-}
-
-// Appends UTF-16 code units as UTF-8, pairing surrogates across calls through `pendingHigh`;
-// a lone surrogate becomes U+FFFD.
-void appendUtf16(std::string& text, std::span<const UChar> units, char16_t& pendingHigh)
-{
-    for (const UChar unit : units) {
-        if (pendingHigh != 0) {
-            if (unit >= 0xDC00 && unit <= 0xDFFF) {
-                appendUtf8(text, 0x10000 + ((static_cast<uint32_t>(pendingHigh) - 0xD800) << 10) + (unit - 0xDC00u));
-                pendingHigh = 0;
-                continue;
-            }
-            appendUtf8(text, 0xFFFD);
-            pendingHigh = 0;
-        }
-        if (unit >= 0xD800 && unit <= 0xDBFF)
-            pendingHigh = unit;
-        else
-            appendUtf8(text, unit); // a lone low surrogate becomes U+FFFD there
-    }
-}
-
-// Valid UTF-8 to UTF-16; false for any malformed, overlong or surrogate sequence.
-bool utf8ToUtf16(std::string_view utf8, std::u16string& out)
+// Valid UTF-8 to code points; false for any malformed, overlong or surrogate sequence.
+bool utf8ToCodePoints(std::string_view utf8, std::u32string& out)
 {
     out.reserve(utf8.size());
     size_t i = 0;
@@ -146,22 +84,17 @@ bool utf8ToUtf16(std::string_view utf8, std::u16string& out)
         }
         if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
             return false;
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
+        out.push_back(cp);
         i += length;
     }
     return true;
 }
 
-std::optional<std::vector<uint8_t>> encodeIso885916(const std::u16string& text)
+std::optional<std::vector<uint8_t>> encodeIso885916(const std::u32string& text)
 {
     std::vector<uint8_t> bytes;
     bytes.reserve(text.size());
-    for (const char16_t unit : text) {
+    for (const char32_t unit : text) {
         if (unit < 0xA0) {
             bytes.push_back(static_cast<uint8_t>(unit));
             continue;
@@ -176,11 +109,10 @@ std::optional<std::vector<uint8_t>> encodeIso885916(const std::u16string& text)
 
 // ICU's table for code page 437 follows IBM's habit of exchanging the control codes 0x1A, 0x1C
 // and 0x7F (0x1A reads as U+001C); everyone else, writers included, maps them to themselves. The
-// exchange is undone on both sides of that one converter.
-bool exchangesControlCodes(const UConverter& converter)
+// exchange is undone on both sides of that one converter, whichever backend supplies it.
+bool exchangesControlCodes(const std::string& canonicalName)
 {
-    UErrorCode status = U_ZERO_ERROR;
-    return std::string_view(ucnv_getName(&converter, &status)) == "ibm-437_P100-1995" && U_SUCCESS(status);
+    return canonicalName == "ibm-437_P100-1995";
 }
 
 // The byte ICU's table reads as the code point `byte`, for the exchanged codes.
@@ -199,96 +131,44 @@ uint8_t fromExchangedByte(uint8_t byte)
 
 std::optional<std::string> decodeBytes(std::span<const uint8_t> bytes, std::string_view charsetName)
 {
-    std::string text;
     if (isIso885916(charsetName)) {
+        std::string text;
         text.reserve(bytes.size());
         for (const uint8_t byte : bytes)
             appendUtf8(text, byte < 0xA0 ? byte : ISO_8859_16_HIGH[byte - 0xA0]);
         return text;
     }
-
-    const Converter converter = openConverter(charsetName);
-    if (!converter)
+    const std::optional<std::string> canonical = backend().canonicalName(charsetName);
+    if (!canonical)
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    ucnv_setToUCallBack(converter.get(), substituteReplacementCharacter, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-
-    std::vector<uint8_t> exchanged;
-    if (exchangesControlCodes(*converter)) {
+    if (exchangesControlCodes(*canonical)) {
+        std::vector<uint8_t> exchanged;
         exchanged.reserve(bytes.size());
         std::transform(bytes.begin(), bytes.end(), std::back_inserter(exchanged), toExchangedByte);
-        bytes = exchanged;
+        return backend().decode(exchanged, *canonical);
     }
-
-    // Converted in chunks through a fixed buffer, so no input length limit applies.
-    text.reserve(bytes.size());
-    std::array<UChar, 512> buffer;
-    const char* source = reinterpret_cast<const char*>(bytes.data());
-    const char* const sourceLimit = source + bytes.size();
-    char16_t pendingHigh = 0;
-    for (;;) {
-        UChar* target = buffer.data();
-        status = U_ZERO_ERROR;
-        ucnv_toUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceLimit, nullptr, true,
-                       &status);
-        appendUtf16(text, std::span<const UChar>(buffer.data(), static_cast<size_t>(target - buffer.data())),
-                    pendingHigh);
-        if (status == U_BUFFER_OVERFLOW_ERROR)
-            continue;
-        if (U_FAILURE(status))
-            return std::nullopt;
-        break;
-    }
-    if (pendingHigh != 0)
-        appendUtf8(text, 0xFFFD);
-    return text;
+    return backend().decode(bytes, *canonical);
 }
 
 std::optional<std::vector<uint8_t>> encodeText(std::string_view utf8, std::string_view charsetName)
 {
-    std::u16string units;
-    if (!utf8ToUtf16(utf8, units))
+    std::u32string codePoints;
+    if (!utf8ToCodePoints(utf8, codePoints))
         return std::nullopt;
     if (isIso885916(charsetName))
-        return encodeIso885916(units);
-
-    const Converter converter = openConverter(charsetName);
-    if (!converter)
+        return encodeIso885916(codePoints);
+    const std::optional<std::string> canonical = backend().canonicalName(charsetName);
+    if (!canonical)
         return std::nullopt;
-    UErrorCode status = U_ZERO_ERROR;
-    // Stop at the first character the character set cannot hold: a writer must not emit a
-    // substitute in place of the caller's text.
-    ucnv_setFromUCallBack(converter.get(), stopAtUnmappable, nullptr, nullptr, nullptr, &status);
-    if (U_FAILURE(status))
-        return std::nullopt;
-
-    std::vector<uint8_t> bytes;
-    std::array<char, 1024> buffer;
-    const UChar* source = units.data();
-    const UChar* const sourceLimit = source + units.size();
-    for (;;) {
-        char* target = buffer.data();
-        status = U_ZERO_ERROR;
-        ucnv_fromUnicode(converter.get(), &target, buffer.data() + buffer.size(), &source, sourceLimit, nullptr, true,
-                         &status);
-        bytes.insert(bytes.end(), reinterpret_cast<const uint8_t*>(buffer.data()),
-                     reinterpret_cast<const uint8_t*>(target));
-        if (status == U_BUFFER_OVERFLOW_ERROR)
-            continue;
-        if (U_FAILURE(status))
-            return std::nullopt;
-        break;
-    }
-    if (exchangesControlCodes(*converter))
-        std::transform(bytes.begin(), bytes.end(), bytes.begin(), fromExchangedByte);
+    std::optional<std::vector<uint8_t>> bytes = backend().encode(codePoints, *canonical);
+    if (bytes && exchangesControlCodes(*canonical))
+        std::transform(bytes->begin(), bytes->end(), bytes->begin(), fromExchangedByte);
     return bytes;
 }
 
 bool isKnownCharset(std::string_view charsetName)
 {
-    return isIso885916(charsetName) || openConverter(charsetName) != nullptr;
+    return isIso885916(charsetName) || backend().canonicalName(charsetName).has_value();
 }
 
 } // namespace Barvik::Common

@@ -3,7 +3,8 @@
 //
 // Names are matched without regard to case (and, as the character-set registry does, to
 // punctuation). Every ECI encoding name is known, and so are the names of the ICU converter
-// registry; ISO-8859-16, which ICU lacks, has a built-in table.
+// registry (builds on the generated tables, such as WebAssembly, know the converters the library
+// needs and all their aliases; see charset/); ISO-8859-16, which ICU lacks, has a built-in table.
 
 #include <cstdint>
 #include <optional>

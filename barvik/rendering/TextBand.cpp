@@ -41,7 +41,7 @@ std::optional<DigitCounts> retailDigits(BarcodeFormat format)
 
 bool allDigits(std::u32string_view text)
 {
-    return std::ranges::all_of(text, [](char32_t c) { return c >= U'0' && c <= U'9'; });
+    return std::all_of(text.begin(), text.end(), [](char32_t c) { return c >= U'0' && c <= U'9'; });
 }
 
 // The EAN/UPC check digit: weights 3, 1, 3, ... from the right.
@@ -95,7 +95,7 @@ struct Slot {
 
 bool fits(const std::vector<Slot>& slots, int glyphScale)
 {
-    return std::ranges::all_of(slots, [&](const Slot& slot) {
+    return std::all_of(slots.begin(), slots.end(), [&](const Slot& slot) {
         return Common::BitmapFont::textWidth(static_cast<int>(slot.text.size()), glyphScale) <= slot.right - slot.left;
     });
 }
@@ -192,7 +192,7 @@ int placeLeft(const Slot& slot, int glyphScale)
 
 bool carriesText(BarcodeFormat format)
 {
-    return std::ranges::find(FORMATS_WITH_TEXT, format) != FORMATS_WITH_TEXT.end();
+    return std::find(FORMATS_WITH_TEXT.begin(), FORMATS_WITH_TEXT.end(), format) != FORMATS_WITH_TEXT.end();
 }
 
 std::u32string humanReadableText(BarcodeFormat format, std::string_view content)

@@ -122,7 +122,7 @@ bool decodeAsciiSegment(Common::BitSource& bits, TextBuilder& result, std::strin
             result.append(RS);
             result.append(oneByte == 236 ? "05" : "06");
             result.append(GS);
-            resultTrailer.insert(0, {static_cast<char>(RS), static_cast<char>(EOT)});
+            resultTrailer.insert(0, std::string{static_cast<char>(RS), static_cast<char>(EOT)});
             break;
         case 238: mode = Mode::ANSIX12_ENCODE; return true;
         case 239: mode = Mode::TEXT_ENCODE; return true;

@@ -8,7 +8,7 @@ ByteMatrix::ByteMatrix(int width, int height)
     : width_(width), height_(height), bytes_(static_cast<size_t>(width) * static_cast<size_t>(height), 0)
 {}
 
-void ByteMatrix::clear(int8_t value) { std::ranges::fill(bytes_, value); }
+void ByteMatrix::clear(int8_t value) { std::fill(bytes_.begin(), bytes_.end(), value); }
 
 std::string ByteMatrix::ToString() const
 {

@@ -343,7 +343,7 @@ Common::BitArray Encoder::interleaveWithECBytes(const Common::BitArray& bits, in
 std::vector<uint8_t> Encoder::generateECBytes(const std::vector<uint8_t>& dataBytes, int numEcBytesInBlock)
 {
     std::vector<int> toEncode(dataBytes.size() + static_cast<size_t>(numEcBytesInBlock));
-    std::ranges::copy(dataBytes, toEncode.begin());
+    std::copy(dataBytes.begin(), dataBytes.end(), toEncode.begin());
     Common::ReedSolomon::ReedSolomonEncoder(Common::ReedSolomon::GenericGF::QR_CODE_FIELD_256())
         .encode(toEncode, numEcBytesInBlock);
     return std::vector<uint8_t>(toEncode.end() - numEcBytesInBlock, toEncode.end());
