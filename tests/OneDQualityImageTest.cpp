@@ -50,6 +50,7 @@ constexpr KindMinimum MINIMA[] = {
     {"addon", 20, 20, 20},
     {"damaged", 28, 28, 28},
     {"turned", 12, 2, 10},
+    {"dulladdon", 2, 2, 2}, // a wrong 2-digit add-on used to pass its parity check on one row
 };
 
 } // namespace
@@ -57,7 +58,7 @@ constexpr KindMinimum MINIMA[] = {
 TEST(OneDQualityImageTest, ReadsHardCasesWithoutWrongTexts)
 {
     const auto expected = readExpected();
-    ASSERT_EQ(expected.size(), 84u);
+    ASSERT_EQ(expected.size(), 86u);
     for (const bool tryHarder : {false, true}) {
         SCOPED_TRACE(tryHarder ? "TRY_HARDER" : "default");
         std::map<std::string, int> passed;

@@ -196,6 +196,53 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
     return std::nullopt;
 }
 
+// A 2-digit add-on's one check, a parity modulo 4, lets a digit misread in faint or merged bars
+// through. Its bars run on above and below like the symbol's, so the reading of the symbol's own
+// row stands when another row within reach reads the same add-on; otherwise the symbol is kept
+// without it (the search for an add-on on other rows may still confirm one).
+template <typename GetRow>
+bool twoDigitAddOnRepeats(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber, bool reversed,
+                          const Result& result, const std::string& addOn, Common::BitArray& scratch)
+{
+    constexpr int STEPS = 12;
+    const auto& points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+        return false;
+    const float width = std::abs(points[1]->X() - points[0]->X());
+    const int step = std::max(1, static_cast<int>(width) / 24);
+    const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
+    const int minGap = std::max(2, static_cast<int>(width / 23.0f));
+    for (int k = 1; k <= STEPS; ++k) {
+        for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
+            if (y < 0 || y >= plan.height || !getRow(y, scratch))
+                continue;
+            if (reversed)
+                scratch.reverse();
+            const auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
+            if (extension && extension->Text() == addOn && !extension->resultPoints().empty() &&
+                extension->resultPoints()[0] &&
+                UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The reading without its add-on: the add-on's metadata and its two points (the last ones) left out.
+Result withoutAddOn(const Result& result)
+{
+    ResultPoints points = result.resultPoints();
+    points.resize(points.size() >= 4 ? points.size() - 2 : std::min<size_t>(points.size(), 2));
+    Result plain(result.Text(), result.RawBytes(), std::move(points), result.barcodeFormat(), result.Timestamp());
+    if (result.ResultMetadata()) {
+        for (const auto& [type, value] : *result.ResultMetadata())
+            if (type != ResultMetadataType::UPC_EAN_EXTENSION && type != ResultMetadataType::ISSUE_NUMBER &&
+                type != ResultMetadataType::SUGGESTED_PRICE)
+                plain.putMetadata(type, value);
+    }
+    return plain;
+}
+
 // Row scanning: rows alternate around the middle (middle, middle - step, middle + step, ...), each
 // tried as read and mirrored. `getRow(y, row)` thresholds row y into `row` and is false when it
 // cannot.
@@ -238,6 +285,12 @@ std::optional<Result> scanRows(OneDReader& reader, const RowPlan& plan, GetRow&&
                 if (!confirmed &&
                     (plan.confirmEveryReading || needsSecondRow(format) || !hasWideLeftQuietZone(row, *result)))
                     continue;
+            }
+            if (isUpcEan(format)) {
+                const auto addOn = result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION);
+                if (addOn && addOn->size() == 2 &&
+                    !twoDigitAddOnRepeats(reader, plan, getRow, rowNumber, reversed, *result, *addOn, confirmationRow))
+                    result = withoutAddOn(*result);
             }
             if (isUpcEan(format) && !result->metadataValue<std::string>(ResultMetadataType::UPC_EAN_EXTENSION)) {
                 auto addOn =

@@ -27,7 +27,7 @@ from PIL import Image, ImageFilter
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from generate_oned_images import framed, noisy, zint  # noqa: E402  (the same zint call and helpers)
+from generate_oned_images import SeededRandom, framed, noisy, zint  # noqa: E402  (the same zint call and helpers)
 
 OUT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "oned_quality")
 
@@ -139,6 +139,32 @@ def turned_set(rows, rng):
         rows.append((save(noisy(image, rng, 3.0), "turned_addon_%s_dull" % name, 88), fmt, text, addon, "turned"))
 
 
+# Dull 2-digit add-ons whose faint spaces merge on the row that reads the symbol, where the add-on's
+# one check, a parity modulo 4, let a wrong pair of digits through ("02" for "07", "61" for "12"):
+# (ADDONS index, noise seed). Each seed's noise is drawn for the add-on images in ADDONS order up to
+# the index, as it was when the misreadings were found.
+DULL_TWO_DIGIT = [(2, 2), (1, 5)]
+
+
+def dull_addon_image(index):
+    name, symbology, data, fmt, text, addon = ADDONS[index]
+    label = shaded(framed(zint(symbology, data, 1.5), 12), 95, 150, 1.0, 0.8)
+    image = Image.new("L", (label.width + 80, label.height + 120), 200)
+    image = shaded(image, 0, 255, 0.75, 1.0)
+    image.paste(label.rotate(2, resample=Image.BICUBIC, expand=True, fillcolor=150), (40, 60))
+    return image
+
+
+def dull_two_digit_set(rows):
+    for index, seed in DULL_TWO_DIGIT:
+        rng = SeededRandom(seed)
+        for earlier in range(index):
+            noisy(dull_addon_image(earlier), rng, 3.0)
+        name, symbology, data, fmt, text, addon = ADDONS[index]
+        image = noisy(dull_addon_image(index), rng, 3.0)
+        rows.append((save(image, "dulladdon_%s" % name, 88), fmt, text, addon, "dulladdon"))
+
+
 def bar_runs(pixels):
     """(start, end) of the dark runs of one row."""
     dark = np.concatenate(([False], pixels < 128, [False]))
@@ -207,6 +233,7 @@ def main():
     damaged_set(rows)
     turned_damaged_set(rows)
     turned_set(rows, rng)
+    dull_two_digit_set(rows)
     with open(os.path.join(OUT, "expected.tsv"), "w", encoding="utf-8") as out:
         out.write("file\tformat\ttext\taddon\tkind\n")
         for row in rows:
