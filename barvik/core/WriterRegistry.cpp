@@ -116,6 +116,11 @@ std::span<const WriterRegistration> writerRegistry()
     return REGISTRY;
 }
 
+bool WriterRegistration::takes(EncodeHintType hint) const
+{
+    return hint == EncodeHintType::MARGIN || std::find(hints.begin(), hints.end(), hint) != hints.end();
+}
+
 const WriterRegistration* findWriter(BarcodeFormat format)
 {
     for (const WriterRegistration& entry : REGISTRY)

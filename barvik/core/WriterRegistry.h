@@ -7,6 +7,7 @@
 #include "barvik/core/EncodingOptions.h"
 #include "barvik/core/Writer.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -28,7 +29,18 @@ struct WriterRegistration {
     /// The quiet zone, in modules, a tool asks for when its user gives none; nullopt keeps the
     /// writer's own default. Set where that default is no quiet zone at all, which readers need.
     std::optional<int> toolMargin = std::nullopt;
+
+    /// Whether a setting keyed by `hint` applies to the format: MARGIN always, any other when the
+    /// writer reads it.
+    bool takes(EncodeHintType hint) const;
 };
+
+/// The names language bindings give the values of the choice settings, each at its value's
+/// position: PDF417_COMPACTION, DATA_MATRIX_SHAPE and DATA_MATRIX_DEFAULT_ENCODATION.
+inline constexpr std::array<std::string_view, 4> PDF417_COMPACTION_NAMES{"auto", "text", "byte", "numeric"};
+inline constexpr std::array<std::string_view, 3> DATA_MATRIX_SHAPE_NAMES{"any", "square", "rectangle"};
+inline constexpr std::array<std::string_view, 6> DATA_MATRIX_ENCODATION_NAMES{"ascii", "c40",     "text",
+                                                                              "x12",   "edifact", "base256"};
 
 /// The registered writers, in their published order.
 std::span<const WriterRegistration> writerRegistry();

@@ -139,6 +139,44 @@ int quietZoneAfter(const Common::BitArray& row, int x, int minGap)
     return width;
 }
 
+// An add-on's bars run on above and below the row that read the main symbol. Calls
+// `found(extension)` for each add-on read right of the symbol's end on the rows from `firstStep` to
+// twelve steps up and down (step 0 is the symbol's own row, once), until it returns true; returns
+// whether it did. A 24th of the guard distance is about 4 modules of an EAN-13 (2 of a UPC-E), so
+// a tilted or blurred add-on that reads on a few rows only is still met; twelve steps each way
+// reach half the symbol's width, more than the bars of a symbol printed short.
+template <typename GetRow, typename Found>
+bool walkAddOnRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber, bool reversed,
+                   const Result& result, Common::BitArray& scratch, int firstStep, Found&& found)
+{
+    constexpr int STEPS = 12;
+    const auto& points = result.resultPoints();
+    if (points.size() < 2 || !points[0] || !points[1])
+        return false;
+    const float width = std::abs(points[1]->X() - points[0]->X());
+    const int step = std::max(1, static_cast<int>(width) / 24);
+    const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
+    // A 23rd: 4 modules of an EAN-13, 2 of a UPC-E, wider than any space of an end guard.
+    const int minGap = std::max(2, static_cast<int>(width / 23.0f));
+    for (int k = firstStep; k <= STEPS; ++k) {
+        const std::array rows{rowNumber + k * step, rowNumber - k * step};
+        for (const int y : std::span(rows).first(k == 0 ? 1 : 2)) {
+            if (y < 0 || y >= plan.height || !getRow(y, scratch))
+                continue;
+            if (reversed)
+                scratch.reverse();
+            auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
+            if (!extension || !extension->Text() || extension->resultPoints().empty() ||
+                !extension->resultPoints()[0] ||
+                !UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
+                continue;
+            if (found(*extension))
+                return true;
+        }
+    }
+    return false;
+}
+
 // An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
 // that read the main symbol may pass above them. When it found none, rows further along the bars
 // (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
@@ -151,49 +189,24 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
                                        const DecodeSettings& settings, bool edgeRows = false)
 {
     constexpr size_t CHECKED_ADD_ON_LENGTH = 5;
-    const int firstStep = edgeRows ? 0 : 1;
-    constexpr int STEPS = 12;
-    const auto& points = result.resultPoints();
-    if (points.size() < 2 || !points[0] || !points[1])
-        return std::nullopt;
-    // A 24th of the guard distance is about 4 modules of an EAN-13 (2 of a UPC-E), so a tilted or
-    // blurred add-on that reads on a few rows only is still met; twelve steps each way reach half
-    // the symbol's width, more than the bars of a symbol printed short.
-    const float width = std::abs(points[1]->X() - points[0]->X());
-    const int step = std::max(1, static_cast<int>(width) / 24);
-    const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
-    // A 23rd: 4 modules of an EAN-13, 2 of a UPC-E, wider than any space of an end guard.
-    const int minGap = std::max(2, static_cast<int>(width / 23.0f));
     std::optional<Result> firstReading;
-    for (int k = firstStep; k <= STEPS; ++k) {
-        // Step 0 is the symbol's own row, once.
-        const std::array rows{rowNumber + k * step, rowNumber - k * step};
-        for (const int y : std::span(rows).first(k == 0 ? 1 : 2)) {
-            if (y < 0 || y >= plan.height || !getRow(y, scratch))
-                continue;
-            if (reversed)
-                scratch.reverse();
-            auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
-            if (!extension || !extension->Text() || extension->resultPoints().empty() ||
-                !extension->resultPoints()[0])
-                continue;
-            if (!UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()) ||
-                (edgeRows && extension->Text()->size() != CHECKED_ADD_ON_LENGTH))
-                continue;
-            if (settings.allowedEanExtensions) {
-                const auto& allowed = *settings.allowedEanExtensions;
-                if (std::find(allowed.begin(), allowed.end(), static_cast<int>(extension->Text()->size())) == allowed.end())
-                    continue;
-            }
-            // A row crossing a tilted add-on or its printed digits can spell a few digits with
-            // the right parity: the add-on counts once a second row reads the same.
-            if (firstReading && firstReading->Text() == extension->Text())
-                return firstReading;
-            if (!firstReading)
-                firstReading = std::move(extension);
+    bool confirmed = false;
+    walkAddOnRows(reader, plan, getRow, rowNumber, reversed, result, scratch, edgeRows ? 0 : 1, [&](Result& extension) {
+        if (edgeRows && extension.Text()->size() != CHECKED_ADD_ON_LENGTH)
+            return false;
+        if (settings.allowedEanExtensions) {
+            const auto& allowed = *settings.allowedEanExtensions;
+            if (std::find(allowed.begin(), allowed.end(), static_cast<int>(extension.Text()->size())) == allowed.end())
+                return false;
         }
-    }
-    return std::nullopt;
+        // A row crossing a tilted add-on or its printed digits can spell a few digits with the
+        // right parity: the add-on counts once a second row reads the same.
+        if (firstReading)
+            return confirmed = firstReading->Text() == extension.Text();
+        firstReading = std::move(extension);
+        return false;
+    });
+    return confirmed ? firstReading : std::nullopt;
 }
 
 // A 2-digit add-on's one check, a parity modulo 4, lets a digit misread in faint or merged bars
@@ -204,28 +217,8 @@ template <typename GetRow>
 bool twoDigitAddOnRepeats(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber, bool reversed,
                           const Result& result, const std::string& addOn, Common::BitArray& scratch)
 {
-    constexpr int STEPS = 12;
-    const auto& points = result.resultPoints();
-    if (points.size() < 2 || !points[0] || !points[1])
-        return false;
-    const float width = std::abs(points[1]->X() - points[0]->X());
-    const int step = std::max(1, static_cast<int>(width) / 24);
-    const int symbolEnd = static_cast<int>(std::max(points[0]->X(), points[1]->X()));
-    const int minGap = std::max(2, static_cast<int>(width / 23.0f));
-    for (int k = 1; k <= STEPS; ++k) {
-        for (const int y : {rowNumber + k * step, rowNumber - k * step}) {
-            if (y < 0 || y >= plan.height || !getRow(y, scratch))
-                continue;
-            if (reversed)
-                scratch.reverse();
-            const auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
-            if (extension && extension->Text() == addOn && !extension->resultPoints().empty() &&
-                extension->resultPoints()[0] &&
-                UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
-                return true;
-        }
-    }
-    return false;
+    return walkAddOnRows(reader, plan, getRow, rowNumber, reversed, result, scratch, 1,
+                         [&](const Result& extension) { return extension.Text() == addOn; });
 }
 
 // The reading without its add-on: the add-on's metadata and its two points (the last ones) left out.

@@ -44,19 +44,6 @@ constexpr std::array OPTION_NAMES{
     OptionName{"layers", EncodeHintType::AZTEC_LAYERS},
 };
 
-// Named choices of the options that take one; the position is the library's value.
-constexpr std::array COMPACTIONS{std::string_view("auto"), std::string_view("text"), std::string_view("byte"),
-                                 std::string_view("numeric")};
-constexpr std::array SHAPES{std::string_view("any"), std::string_view("square"), std::string_view("rectangle")};
-constexpr std::array ENCODATIONS{std::string_view("ascii"), std::string_view("c40"),     std::string_view("text"),
-                                 std::string_view("x12"),   std::string_view("edifact"), std::string_view("base256")};
-
-bool takes(const WriterRegistration& entry, EncodeHintType hint)
-{
-    return hint == EncodeHintType::MARGIN ||
-           std::find(entry.hints.begin(), entry.hints.end(), hint) != entry.hints.end();
-}
-
 template <size_t N>
 int choice(std::string_view option, const py::handle& value, const std::array<std::string_view, N>& names)
 {
@@ -120,7 +107,7 @@ std::shared_ptr<IEncodingOptions> buildOptions(const WriterRegistration& entry, 
                                         [&](const OptionName& option) { return option.name == name; });
         if (known == OPTION_NAMES.end())
             throw py::type_error("unknown option '" + name + "'");
-        if (!takes(entry, known->hint))
+        if (!entry.takes(known->hint))
             throw py::value_error(name + " does not apply to " + std::string(toString(entry.format)));
         switch (known->hint) {
         case EncodeHintType::MARGIN: options->setMargin(number(name, value)); break;
@@ -139,15 +126,15 @@ std::shared_ptr<IEncodingOptions> buildOptions(const WriterRegistration& entry, 
         case EncodeHintType::CODE128_FORCE_CODESET_B:
         case EncodeHintType::PDF417_COMPACT: hints[known->hint] = flag(name, value); break;
         case EncodeHintType::PDF417_COMPACTION:
-            hints[known->hint] = static_cast<PDF417::Internal::Compaction>(choice(name, value, COMPACTIONS));
+            hints[known->hint] = static_cast<PDF417::Internal::Compaction>(choice(name, value, PDF417_COMPACTION_NAMES));
             break;
         case EncodeHintType::PDF417_DIMENSIONS: break; // columns and rows together, below
         case EncodeHintType::DATA_MATRIX_SHAPE:
-            hints[known->hint] = static_cast<Datamatrix::Encoder::SymbolShapeHint>(choice(name, value, SHAPES));
+            hints[known->hint] = static_cast<Datamatrix::Encoder::SymbolShapeHint>(choice(name, value, DATA_MATRIX_SHAPE_NAMES));
             break;
         case EncodeHintType::MIN_SIZE:
         case EncodeHintType::MAX_SIZE: hints[known->hint] = size(value); break;
-        case EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION: hints[known->hint] = choice(name, value, ENCODATIONS); break;
+        case EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION: hints[known->hint] = choice(name, value, DATA_MATRIX_ENCODATION_NAMES); break;
         case EncodeHintType::AZTEC_LAYERS: hints[known->hint] = number(name, value); break;
         default: break;
         }
@@ -217,7 +204,7 @@ py::dict writableFormats()
     for (const WriterRegistration& entry : writerRegistry()) {
         py::list names;
         for (const OptionName& option : OPTION_NAMES)
-            if (takes(entry, option.hint))
+            if (entry.takes(option.hint))
                 names.append(py::str(option.name.data(), option.name.size()));
         out[py::str(std::string(toString(entry.format)))] = names;
     }

@@ -93,32 +93,29 @@ void printEncodeUsage(std::ostream& out)
            "Formats and the options they take:\n";
     for (const WriterRegistration& entry : writerRegistry()) {
         out << "  " << toString(entry.format);
-        const auto takes = [&](EncodeHintType hint) {
-            return std::find(entry.hints.begin(), entry.hints.end(), hint) != entry.hints.end();
-        };
-        if (takes(EncodeHintType::ERROR_CORRECTION))
+        if (entry.takes(EncodeHintType::ERROR_CORRECTION))
             out << " --ec";
-        if (takes(EncodeHintType::CHARACTER_SET))
+        if (entry.takes(EncodeHintType::CHARACTER_SET))
             out << " --charset";
-        if (takes(EncodeHintType::DISABLE_ECI))
+        if (entry.takes(EncodeHintType::DISABLE_ECI))
             out << " --no-eci";
-        if (takes(EncodeHintType::CODE128_FORCE_CODESET_B))
+        if (entry.takes(EncodeHintType::CODE128_FORCE_CODESET_B))
             out << " --force-codeset-b";
-        if (takes(EncodeHintType::PURE_BARCODE))
+        if (entry.takes(EncodeHintType::PURE_BARCODE))
             out << " --no-text";
-        if (takes(EncodeHintType::PDF417_COMPACT))
+        if (entry.takes(EncodeHintType::PDF417_COMPACT))
             out << " --compact";
-        if (takes(EncodeHintType::PDF417_COMPACTION))
+        if (entry.takes(EncodeHintType::PDF417_COMPACTION))
             out << " --compaction";
-        if (takes(EncodeHintType::PDF417_DIMENSIONS))
+        if (entry.takes(EncodeHintType::PDF417_DIMENSIONS))
             out << " --columns --rows";
-        if (takes(EncodeHintType::DATA_MATRIX_SHAPE))
+        if (entry.takes(EncodeHintType::DATA_MATRIX_SHAPE))
             out << " --shape";
-        if (takes(EncodeHintType::MIN_SIZE))
+        if (entry.takes(EncodeHintType::MIN_SIZE))
             out << " --min-size";
-        if (takes(EncodeHintType::MAX_SIZE))
+        if (entry.takes(EncodeHintType::MAX_SIZE))
             out << " --max-size";
-        if (takes(EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION))
+        if (entry.takes(EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION))
             out << " --encodation";
         out << '\n';
     }
@@ -320,7 +317,7 @@ TextRange textRange(std::string_view utf8)
 // A setting the format's writer does not read is a usage error rather than silently ignored.
 void requireApplies(const WriterRegistration& entry, EncodeHintType hint, std::string_view option)
 {
-    if (std::find(entry.hints.begin(), entry.hints.end(), hint) == entry.hints.end())
+    if (!entry.takes(hint))
         throw UsageError(std::string(option) + " does not apply to " + std::string(toString(entry.format)));
 }
 
@@ -391,9 +388,7 @@ std::shared_ptr<IEncodingOptions> buildOptions(const EncodeArguments& args, int 
         requireApplies(entry, EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION, "--encodation");
         hints[EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION] = *args.encodation;
     }
-    const bool takesCharacterSet = std::find(entry.hints.begin(), entry.hints.end(), EncodeHintType::CHARACTER_SET) !=
-                                   entry.hints.end();
-    if (!takesCharacterSet)
+    if (!entry.takes(EncodeHintType::CHARACTER_SET))
         return options;
     // Without a designator readers guess the character set, and short Latin-1 texts such as "£5"
     // come back as Shift_JIS; so any text beyond ASCII is announced. "ISO8859_1" is the spelling

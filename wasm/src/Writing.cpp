@@ -45,22 +45,9 @@ constexpr std::array OPTION_NAMES{
     OptionName{"layers", EncodeHintType::AZTEC_LAYERS},
 };
 
-// Named choices of the options that take one; the position is the library's value.
-constexpr std::array COMPACTIONS{std::string_view("auto"), std::string_view("text"), std::string_view("byte"),
-                                 std::string_view("numeric")};
-constexpr std::array SHAPES{std::string_view("any"), std::string_view("square"), std::string_view("rectangle")};
-constexpr std::array ENCODATIONS{std::string_view("ascii"), std::string_view("c40"),     std::string_view("text"),
-                                 std::string_view("x12"),   std::string_view("edifact"), std::string_view("base256")};
-
 // Options that every call takes besides the format's settings.
 constexpr std::array GENERAL_OPTIONS{std::string_view("format"), std::string_view("width"),
                                      std::string_view("height")};
-
-bool takes(const WriterRegistration& entry, EncodeHintType hint)
-{
-    return hint == EncodeHintType::MARGIN ||
-           std::find(entry.hints.begin(), entry.hints.end(), hint) != entry.hints.end();
-}
 
 template <size_t N>
 int choice(const val& options, const char* name, const std::array<std::string_view, N>& names)
@@ -120,7 +107,7 @@ std::shared_ptr<IEncodingOptions> buildOptions(const WriterRegistration& entry, 
                                         [&](const OptionName& option) { return option.name == key; });
         if (known == OPTION_NAMES.end())
             throw UsageError("unknown option '" + key + "'");
-        if (!takes(entry, known->hint))
+        if (!entry.takes(known->hint))
             throw UsageError(key + " does not apply to " + std::string(toString(entry.format)));
         const char* name = key.c_str();
         switch (known->hint) {
@@ -142,16 +129,16 @@ std::shared_ptr<IEncodingOptions> buildOptions(const WriterRegistration& entry, 
         case EncodeHintType::CODE128_FORCE_CODESET_B:
         case EncodeHintType::PDF417_COMPACT: hints[known->hint] = flagOption(options, name, false); break;
         case EncodeHintType::PDF417_COMPACTION:
-            hints[known->hint] = static_cast<PDF417::Internal::Compaction>(choice(options, name, COMPACTIONS));
+            hints[known->hint] = static_cast<PDF417::Internal::Compaction>(choice(options, name, PDF417_COMPACTION_NAMES));
             break;
         case EncodeHintType::PDF417_DIMENSIONS: break; // columns and rows together, below
         case EncodeHintType::DATA_MATRIX_SHAPE:
-            hints[known->hint] = static_cast<Datamatrix::Encoder::SymbolShapeHint>(choice(options, name, SHAPES));
+            hints[known->hint] = static_cast<Datamatrix::Encoder::SymbolShapeHint>(choice(options, name, DATA_MATRIX_SHAPE_NAMES));
             break;
         case EncodeHintType::MIN_SIZE:
         case EncodeHintType::MAX_SIZE: hints[known->hint] = size(options, name); break;
         case EncodeHintType::DATA_MATRIX_DEFAULT_ENCODATION:
-            hints[known->hint] = choice(options, name, ENCODATIONS);
+            hints[known->hint] = choice(options, name, DATA_MATRIX_ENCODATION_NAMES);
             break;
         case EncodeHintType::AZTEC_LAYERS: hints[known->hint] = intOption(options, name, 0); break;
         default: break;
@@ -211,7 +198,7 @@ val writableFormats()
     for (const WriterRegistration& entry : writerRegistry()) {
         val names = val::array();
         for (const OptionName& option : OPTION_NAMES)
-            if (takes(entry, option.hint))
+            if (entry.takes(option.hint))
                 names.call<void>("push", std::string(option.name));
         out.set(std::string(toString(entry.format)), names);
     }
