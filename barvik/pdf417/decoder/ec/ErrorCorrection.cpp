@@ -1,143 +1,293 @@
 #include "barvik/pdf417/decoder/ec/ErrorCorrection.h"
 
-#include "barvik/pdf417/decoder/ec/ModulusGF.h"
-#include "barvik/pdf417/decoder/ec/ModulusPoly.h"
+#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <utility>
 
 namespace Barvik::PDF417::Internal::EC {
 
-ErrorCorrection::ErrorCorrection() : field_(ModulusGF::PDF417_GF()) {}
+// Classic syndrome decoding: syndromes by Horner's rule, the key equation solved by the extended
+// Euclidean algorithm (error locator sigma and evaluator omega), a Chien search over the block's
+// own positions and Forney's formula for the error values. Everything works on fixed arrays on the
+// stack with integer arithmetic modulo 929 and the generator's exponent and logarithm tables: a
+// block holds up to 928 codewords, 512 of them for error correction, where temporary polynomials
+// would cost more than the arithmetic.
+
+namespace {
+
+constexpr unsigned FIELD_SIZE = 929; // a prime: the codeword values are the field's elements
+constexpr int ORDER = 928;           // of the generator 3; also the longest block
+
+struct Tables {
+    std::array<unsigned, 2 * ORDER> exp{}; // 3^i, twice over: a difference of two logarithms needs no reduction
+    std::array<int, FIELD_SIZE> log{};     // log[0] is never used
+};
+
+constexpr Tables makeTables()
+{
+    Tables tables;
+    unsigned x = 1;
+    for (size_t i = 0; i < 2 * ORDER; ++i) {
+        tables.exp[i] = x;
+        if (i < ORDER)
+            tables.log[x] = static_cast<int>(i);
+        x = x * 3 % FIELD_SIZE;
+    }
+    return tables;
+}
+
+constexpr Tables TABLES = makeTables();
+
+unsigned multiply(unsigned a, unsigned b)
+{
+    return a * b % FIELD_SIZE;
+}
+
+unsigned inverse(unsigned a) // a != 0
+{
+    return TABLES.exp[static_cast<size_t>(ORDER - TABLES.log[a])];
+}
+
+// 3^-exponent, for 0 <= exponent <= ORDER.
+unsigned inversePower(int exponent)
+{
+    return TABLES.exp[static_cast<size_t>(ORDER - exponent)];
+}
+
+// Coefficients lowest degree first (only 0..degree are set), kept trimmed: the highest is non-zero
+// except in the zero polynomial, {0} of degree 0. The Euclidean steps rely on exactly these
+// degrees. No degree exceeds the number of error-correction codewords, at most ORDER.
+struct Polynomial {
+    std::array<unsigned, ORDER + 1> c;
+    int degree;
+
+    bool isZero() const { return degree == 0 && c[0] == 0; }
+    void trim()
+    {
+        while (degree > 0 && c[static_cast<size_t>(degree)] == 0)
+            --degree;
+    }
+    void setConstant(unsigned value)
+    {
+        c[0] = value;
+        degree = 0;
+    }
+    void scale(unsigned factor)
+    {
+        for (int i = 0; i <= degree; ++i)
+            c[static_cast<size_t>(i)] = multiply(c[static_cast<size_t>(i)], factor);
+    }
+};
+
+// All working storage of one decode, on the stack (some 30 KB).
+struct Workspace {
+    std::array<Polynomial, 2> remainders;
+    std::array<Polynomial, 2> cofactors;
+    Polynomial quotient;
+    Polynomial derivative;
+    std::array<unsigned, ORDER> values; // syndrome points, then Chien search steps
+    std::array<unsigned, ORDER> terms;  // Chien search terms
+    std::array<int, ORDER> locationLogs;
+};
+
+// The arithmetic kernels below are the decoder's whole cost in large blocks.
+
+// One Horner step of every syndrome per codeword: syndrome j = syndrome j * point j + codeword.
+// Advancing all of them together keeps their dependency chains independent.
+BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(unsigned* syndromes, const unsigned* points, size_t count,
+                                                  std::span<const int> received)
+{
+    for (const int codeword : received) {
+        const auto value = static_cast<unsigned>(codeword);
+        for (size_t j = 0; j < count; ++j)
+            syndromes[j] = (syndromes[j] * points[j] + value) % FIELD_SIZE;
+    }
+}
+
+// target[j] -= scale * source[j] for j < count, with 0 < scale < FIELD_SIZE.
+BARVIK_ARITHMETIC_KERNEL void subtractScaled(unsigned* target, const unsigned* source, size_t count, unsigned scale)
+{
+    const unsigned negatedScale = FIELD_SIZE - scale;
+    for (size_t j = 0; j < count; ++j)
+        target[j] = (target[j] + negatedScale * source[j]) % FIELD_SIZE;
+}
+
+// The polynomial's value at x, by Horner's rule.
+BARVIK_ARITHMETIC_KERNEL unsigned evaluate(const Polynomial& p, unsigned x)
+{
+    unsigned value = 0;
+    for (int i = p.degree; i >= 0; --i)
+        value = (value * x + p.c[static_cast<size_t>(i)]) % FIELD_SIZE;
+    return value;
+}
+
+// The sum of the terms (not reduced), each term then multiplied by its step.
+BARVIK_ARITHMETIC_KERNEL unsigned sumAndStepTerms(unsigned* terms, const unsigned* steps, size_t count)
+{
+    unsigned sum = 0;
+    for (size_t j = 0; j < count; ++j) {
+        sum += terms[j];
+        terms[j] = terms[j] * steps[j] % FIELD_SIZE;
+    }
+    return sum;
+}
+
+// The extended Euclidean algorithm on x^n and the syndrome polynomial (in remainders[1] on entry),
+// stopped once the remainder's degree is below n / 2: the remainder is then omega and the
+// cofactor sigma, both scaled so that sigma(0) = 1. Null when the algorithm breaks down.
+std::pair<Polynomial*, Polynomial*> runEuclideanAlgorithm(Workspace& work, int n)
+{
+    Polynomial* rLast = &work.remainders[0];
+    Polynomial* r = &work.remainders[1];
+    Polynomial* tLast = &work.cofactors[0];
+    Polynomial* t = &work.cofactors[1];
+    Polynomial& quotient = work.quotient;
+    std::fill_n(rLast->c.begin(), n, 0u);
+    rLast->c[static_cast<size_t>(n)] = 1;
+    rLast->degree = n;
+    tLast->setConstant(0);
+    t->setConstant(1);
+
+    while (r->degree >= n / 2) {
+        // Step on: the remainder becomes the divisor, and r and t take the ones before it.
+        std::swap(rLast, r);
+        std::swap(tLast, t);
+        if (rLast->isZero())
+            return {}; // the syndromes are consistent with too many errors
+
+        // r = r mod rLast by long division, collecting the quotient; each step lowers r's degree.
+        const int divisorDegree = rLast->degree;
+        const unsigned leadInverse = inverse(rLast->c[static_cast<size_t>(divisorDegree)]);
+        quotient.degree = std::max(r->degree - divisorDegree, 0);
+        std::fill_n(quotient.c.begin(), quotient.degree + 1, 0u);
+        while (r->degree >= divisorDegree && !r->isZero()) {
+            const auto shift = static_cast<size_t>(r->degree - divisorDegree);
+            const unsigned scale = multiply(r->c[static_cast<size_t>(r->degree)], leadInverse);
+            quotient.c[shift] = scale;
+            subtractScaled(r->c.data() + shift, rLast->c.data(), static_cast<size_t>(divisorDegree) + 1, scale);
+            r->trim();
+        }
+        quotient.trim();
+
+        // t = (the t before tLast, held in t) - quotient * tLast. Its degree is n minus the
+        // divisor's, so it fits; the check only keeps the arrays safe.
+        const int productDegree = quotient.degree + tLast->degree;
+        if (productDegree > ORDER)
+            return {};
+        if (productDegree > t->degree) {
+            std::fill(t->c.begin() + t->degree + 1, t->c.begin() + productDegree + 1, 0u);
+            t->degree = productDegree;
+        }
+        for (int i = 0; i <= quotient.degree; ++i) {
+            const unsigned q = quotient.c[static_cast<size_t>(i)];
+            if (q != 0)
+                subtractScaled(t->c.data() + i, tLast->c.data(), static_cast<size_t>(tLast->degree) + 1, q);
+        }
+        t->trim();
+    }
+
+    if (t->c[0] == 0)
+        return {};
+    const unsigned scale = inverse(t->c[0]);
+    t->scale(scale);
+    r->scale(scale);
+    return {t, r};
+}
+
+// Chien search over the block's own positions only: location 3^e is the codeword e places from
+// the block's end, and sigma has a root at 3^-e for each error. A root beyond the block could not
+// be corrected anyway. sigma(3^-e) is the sum of the terms sigma_j 3^(-je), each of which steps
+// on by 3^-j from one e to the next. Returns the number of locations found (their logarithms e in
+// work.locationLogs); a polynomial has no more roots than its degree.
+int findErrorLocations(const Polynomial& sigma, int length, Workspace& work)
+{
+    const int numErrors = sigma.degree;
+    if (numErrors == 1) { // sigma = 1 + s x has the single root -1 / s, location -s
+        const int locationLog = TABLES.log[FIELD_SIZE - sigma.c[1]];
+        if (locationLog >= length)
+            return 0;
+        work.locationLogs[0] = locationLog;
+        return 1;
+    }
+
+    size_t termCount = 0;
+    for (int j = 1; j <= numErrors; ++j) {
+        if (sigma.c[static_cast<size_t>(j)] == 0)
+            continue;
+        work.terms[termCount] = sigma.c[static_cast<size_t>(j)];
+        work.values[termCount] = inversePower(j % ORDER);
+        ++termCount;
+    }
+    int found = 0;
+    for (int e = 0; e < length && found < numErrors; ++e) {
+        if ((sigma.c[0] + sumAndStepTerms(work.terms.data(), work.values.data(), termCount)) % FIELD_SIZE == 0)
+            work.locationLogs[static_cast<size_t>(found++)] = e;
+    }
+    return found;
+}
+
+} // namespace
 
 bool ErrorCorrection::decode(std::span<int> received, int numECCodewords, std::span<const int> /*erasures*/,
                              int& errorLocationsCount) const
 {
     const int length = static_cast<int>(received.size());
-    if (numECCodewords < 0 || length > field_.Size() - 1)
+    if (numECCodewords < 0 || numECCodewords > ORDER || length > ORDER)
         return false;
-    for (const int codeword : received)
-        if (codeword < 0 || codeword >= field_.Size())
+    for (const int codeword : received) {
+        if (codeword < 0 || codeword >= static_cast<int>(FIELD_SIZE))
             return false;
-
-    const ModulusPoly poly(field_, std::vector<int>(received.begin(), received.end()));
-    std::vector<int> syndromes(static_cast<size_t>(numECCodewords));
-    bool error = false;
-    for (int i = numECCodewords; i > 0; --i) {
-        const int eval = poly.evaluateAt(field_.exp(i));
-        syndromes[static_cast<size_t>(numECCodewords - i)] = eval;
-        if (eval != 0)
-            error = true;
     }
-    if (!error) {
+    const int n = numECCodewords;
+
+    // Syndrome i - 1 is the block's value at 3^i, i = 1..n, the first codeword being the highest
+    // coefficient; together they are the syndrome polynomial, lowest degree first.
+    Workspace work;
+    Polynomial& syndromes = work.remainders[1];
+    syndromes.setConstant(0);
+    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
+        work.values[i] = TABLES.exp[i + 1];
+        syndromes.c[i] = 0;
+    }
+    accumulateSyndromes(syndromes.c.data(), work.values.data(), static_cast<size_t>(n), received);
+    syndromes.degree = std::max(n - 1, 0);
+    syndromes.trim();
+    if (syndromes.isZero()) {
         errorLocationsCount = 0;
         return true;
     }
 
-    const ModulusPoly syndrome(field_, std::move(syndromes));
-    const auto sigmaOmega = runEuclideanAlgorithm(field_.buildMonomial(numECCodewords, 1), syndrome, numECCodewords);
-    if (!sigmaOmega)
-        return false;
-    const auto& [sigma, omega] = *sigmaOmega;
-
+    const auto [sigma, omega] = runEuclideanAlgorithm(work, n);
     // Non-zero syndromes with no error location cannot be corrected.
-    if (sigma.Degree() < 1)
+    if (!sigma || sigma->degree < 1)
         return false;
-    const std::optional<std::vector<int>> errorLocations = findErrorLocations(sigma);
-    if (!errorLocations)
-        return false;
-    const std::optional<std::vector<int>> errorMagnitudes = findErrorMagnitudes(omega, sigma, *errorLocations);
-    if (!errorMagnitudes)
-        return false;
+    const int numErrors = sigma->degree;
+    if (findErrorLocations(*sigma, length, work) != numErrors)
+        return false; // roots missing or outside the block
 
-    for (size_t i = 0; i < errorLocations->size(); ++i) {
-        const int position = length - 1 - field_.log((*errorLocations)[i]);
-        if (position < 0)
-            return false;
-        int& codeword = received[static_cast<size_t>(position)];
-        codeword = field_.subtract(codeword, (*errorMagnitudes)[i]);
+    // Forney's formula: the error at location X is -omega(1/X) / sigma'(1/X).
+    Polynomial& derivative = work.derivative;
+    derivative.degree = numErrors - 1;
+    for (int i = 1; i <= numErrors; ++i)
+        derivative.c[static_cast<size_t>(i - 1)] = multiply(static_cast<unsigned>(i), sigma->c[static_cast<size_t>(i)]);
+    std::array<unsigned, ORDER>& magnitudes = work.terms;
+    for (size_t i = 0; i < static_cast<size_t>(numErrors); ++i) {
+        const unsigned xInverse = inversePower(work.locationLogs[i]);
+        const unsigned denominator = evaluate(derivative, xInverse);
+        if (denominator == 0)
+            return false; // a repeated root, which distinct locations rule out
+        magnitudes[i] = multiply((FIELD_SIZE - evaluate(*omega, xInverse)) % FIELD_SIZE, inverse(denominator));
     }
-    errorLocationsCount = static_cast<int>(errorLocations->size());
+
+    for (size_t i = 0; i < static_cast<size_t>(numErrors); ++i) {
+        int& codeword = received[static_cast<size_t>(length - 1 - work.locationLogs[i])];
+        codeword = static_cast<int>((static_cast<unsigned>(codeword) + FIELD_SIZE - magnitudes[i]) % FIELD_SIZE);
+    }
+    errorLocationsCount = numErrors;
     return true;
-}
-
-std::optional<std::pair<ModulusPoly, ModulusPoly>> ErrorCorrection::runEuclideanAlgorithm(ModulusPoly a, ModulusPoly b,
-                                                                                         int R) const
-{
-    // Assume a's degree is >= b's
-    if (a.Degree() < b.Degree())
-        std::swap(a, b);
-
-    ModulusPoly rLast = a;
-    ModulusPoly r = b;
-    ModulusPoly tLast = field_.Zero();
-    ModulusPoly t = field_.One();
-
-    // Run Euclidean algorithm until r's degree is less than R/2
-    while (r.Degree() >= R / 2) {
-        ModulusPoly rLastLast = rLast;
-        ModulusPoly tLastLast = tLast;
-        rLast = r;
-        tLast = t;
-
-        // Divide rLastLast by rLast, with quotient in q and remainder in r
-        if (rLast.isZero())
-            return std::nullopt;
-        r = rLastLast;
-        ModulusPoly q = field_.Zero();
-        const int denominatorLeadingTerm = rLast.getCoefficient(rLast.Degree());
-        const int dltInverse = field_.inverse(denominatorLeadingTerm);
-        while (r.Degree() >= rLast.Degree() && !r.isZero()) {
-            const int degreeDiff = r.Degree() - rLast.Degree();
-            const int scale = field_.multiply(r.getCoefficient(r.Degree()), dltInverse);
-            q = q.add(field_.buildMonomial(degreeDiff, scale));
-            r = r.subtract(rLast.multiplyByMonomial(degreeDiff, scale));
-        }
-        t = q.multiply(tLast).subtract(tLastLast).getNegative();
-    }
-
-    const int sigmaTildeAtZero = t.getCoefficient(0);
-    if (sigmaTildeAtZero == 0)
-        return std::nullopt;
-    const int inverse = field_.inverse(sigmaTildeAtZero);
-    return std::pair{t.multiply(inverse), r.multiply(inverse)};
-}
-
-std::optional<std::vector<int>> ErrorCorrection::findErrorLocations(const ModulusPoly& errorLocator) const
-{
-    // This is a direct application of Chien's search
-    const int numErrors = errorLocator.Degree();
-    std::vector<int> result;
-    result.reserve(static_cast<size_t>(numErrors));
-    for (int i = 1; i < field_.Size() && static_cast<int>(result.size()) < numErrors; ++i)
-        if (errorLocator.evaluateAt(i) == 0)
-            result.push_back(field_.inverse(i));
-    if (static_cast<int>(result.size()) != numErrors)
-        return std::nullopt;
-    return result;
-}
-
-std::optional<std::vector<int>> ErrorCorrection::findErrorMagnitudes(const ModulusPoly& errorEvaluator, const ModulusPoly& errorLocator,
-                                                      std::span<const int> errorLocations) const
-{
-    const int errorLocatorDegree = errorLocator.Degree();
-    std::vector<int> formalDerivativeCoefficients(static_cast<size_t>(errorLocatorDegree));
-    for (int i = 1; i <= errorLocatorDegree; ++i)
-        formalDerivativeCoefficients[static_cast<size_t>(errorLocatorDegree - i)] =
-            field_.multiply(i, errorLocator.getCoefficient(i));
-    const ModulusPoly formalDerivative(field_, std::move(formalDerivativeCoefficients));
-
-    // This is directly applying Forney's Formula
-    std::vector<int> result;
-    result.reserve(errorLocations.size());
-    for (const int location : errorLocations) {
-        const int xiInverse = field_.inverse(location);
-        const int numerator = field_.subtract(0, errorEvaluator.evaluateAt(xiInverse));
-        const int derivative = formalDerivative.evaluateAt(xiInverse);
-        // A repeated root: no valid magnitude.
-        if (derivative == 0)
-            return std::nullopt;
-        const int denominator = field_.inverse(derivative);
-        result.push_back(field_.multiply(numerator, denominator));
-    }
-    return result;
 }
 
 } // namespace Barvik::PDF417::Internal::EC
