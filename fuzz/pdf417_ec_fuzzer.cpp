@@ -1,6 +1,6 @@
 // PDF417 error correction over GF(929) on arbitrary codeword sequences, with two oracles: a
-// sequence reported as corrected must be a codeword, and a codeword with at most k / 2 errors
-// must come back intact.
+// sequence reported as corrected must be a codeword (and one that is not must be left alone), and
+// a codeword with at most k / 2 errors must come back intact.
 
 #include "barvik/pdf417/decoder/ec/ErrorCorrection.h"
 #include "barvik/pdf417/encoder/PDF417ErrorCorrection.h"
@@ -31,18 +31,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 4)
         return 0;
+    // Byte 0: bit 0 round trip, bit 1 (without round trip) values beyond 928 too; byte 1: the
+    // level; then values, two bytes each. Out-of-range values are refused at once, so they come
+    // only when asked for: otherwise nearly every long sequence would hold one.
     const bool roundTrip = data[0] & 1;
+    const unsigned valueRange = !roundTrip && (data[0] & 2) ? 1024 : 929;
     const int level = data[1] % 9;
     const int k = 2 << level;
     std::vector<int> sequence;
     for (size_t i = 2; i + 1 < size && sequence.size() < 1000; i += 2)
-        sequence.push_back((data[i] << 8 | data[i + 1]) % (roundTrip ? 929 : 1024));
+        sequence.push_back(static_cast<int>(static_cast<unsigned>(data[i] << 8 | data[i + 1]) % valueRange));
 
     const EC::ErrorCorrection corrector;
     int corrected = 0;
     if (!roundTrip) {
+        // Corrected, it must be a codeword with no more changes than errors reported; not
+        // corrected, it must be as it was.
         const bool valid = sequence.size() <= 928 && sequence.size() > static_cast<size_t>(k);
-        if (corrector.decode(sequence, k, {}, corrected) && valid && !isCodeword(sequence, level))
+        const std::vector<int> received = sequence;
+        if (!corrector.decode(sequence, k, {}, corrected)) {
+            if (sequence != received)
+                std::abort();
+            return 0;
+        }
+        int changed = 0;
+        for (size_t i = 0; i < sequence.size(); ++i)
+            changed += sequence[i] != received[i];
+        if (changed > corrected || (valid && !isCodeword(sequence, level)))
             std::abort();
         return 0;
     }

@@ -368,11 +368,6 @@ def pdf417_seeds(seeds):
     codewords(0x10, [0, 1, 928, 111, 100, 923, 1, 5, 923, 2, 0, 922])   # macro control block
     codewords(0x10, [0, 913, 65, 900, 1, 921, 3])                        # shift to byte, reader init
     codewords(0x15, [0, 1, 2, 3, 4, 5, 6, 7, 8, 9])
-    for level in (0, 3):
-        values = bytearray([1, level])
-        for v in range(12):
-            values += bytes([0, (v * 37) % 256])
-        seeds.add('pdf417_ec', bytes(values))
     for i, (options, kind) in enumerate([(['--cols=2'], 'plain'), (['--cols=4', '--secure=4'], 'rotate'),
                                          (['--cols=3'], 'blur'), (['--cols=2'], 'noise')]):
         image = zint_image(55, text_for(i), *options, '--height=20')
@@ -383,6 +378,47 @@ def pdf417_seeds(seeds):
     for i, text in enumerate(['Hello, World!', '1234567890123456789012345', 'bytes \u00e9\u00ff', 'Line 1\nLine 2',
                               'MiXeD tExT 99']):
         seeds.add('pdf417_roundtrip', bytes([i, i + 1, 3]) + text.encode('utf-8'))
+
+
+def pdf417_ec_codeword(data, level):
+    """data followed by its PDF417 error correction at level: the remainder of data(x) x^k by the
+    generator (x - 3)(x - 3^2)...(x - 3^k) over the integers mod 929, negated."""
+    k = 2 << level
+    generator = [1]  # highest degree first
+    for i in range(1, k + 1):
+        root = pow(3, i, 929)
+        generator = [(a - root * b) % 929 for a, b in zip(generator + [0], [0] + generator)]
+    remainder = list(data) + [0] * k
+    for i in range(len(data)):
+        factor = remainder[i]
+        if factor:
+            for j in range(1, k + 1):
+                remainder[i + j] = (remainder[i + j] - factor * generator[j]) % 929
+    return list(data) + [(-r) % 929 for r in remainder[len(data):]]
+
+
+def pdf417_ec_seeds(seeds):
+    """Every level: round trips (data, then error positions and values) with as many errors as the
+    level corrects, up to the longest block the input length allows, and codewords with errors
+    within and beyond the level's capacity."""
+    rng = random.Random(929)  # its own, so that the other targets' seeds stay as they were
+
+    def values(selector, level, words):
+        return bytes([selector, level]) + b''.join(bytes([w >> 8, w & 0xFF]) for w in words)
+
+    for level in (0, 3):
+        seeds.add('pdf417_ec', values(1, level, [(v * 37) % 256 for v in range(12)]))
+    for level in range(9):
+        k = 2 << level
+        # The first half (and one) of the values are data, the rest pairs of error position and value.
+        seeds.add('pdf417_ec', values(1, level, [rng.randrange(65536) for _ in range(min(2 * k + 20, 1049))]))
+        length = min(k + 30 + 10 * level, 928)
+        codeword = pdf417_ec_codeword([rng.randrange(929) for _ in range(length - k)], level)
+        for errors in (0, k // 2, k // 2 + 1):
+            damaged = list(codeword)
+            for position in rng.sample(range(length), errors):
+                damaged[position] = (damaged[position] + 1 + rng.randrange(928)) % 929
+            seeds.add('pdf417_ec', values(0, level, damaged))
 
 
 # --- MaxiCode -----------------------------------------------------------------------------------
@@ -492,8 +528,8 @@ def main():
     if os.path.isdir(args.out):
         shutil.rmtree(args.out)
     seeds = Seeds(args.out)
-    for make in (qr_seeds, qr_roundtrip_seeds, datamatrix_seeds, aztec_seeds, pdf417_seeds, maxicode_seeds,
-                 oned_seeds, decode_seeds, content_seeds):
+    for make in (qr_seeds, qr_roundtrip_seeds, datamatrix_seeds, aztec_seeds, pdf417_seeds, pdf417_ec_seeds,
+                 maxicode_seeds, oned_seeds, decode_seeds, content_seeds):
         make(seeds)
     print(f'{seeds.total // 1024} KB of seeds in {args.out}')
 

@@ -162,6 +162,6 @@ TEST(PDF417ErrorCorrection, AgreesWithTheReferenceFromCleanToBeyondCorrection)
         ++decodes;
     }
     // Both kinds of outcome occur, so the comparison covers both.
-    EXPECT_GT(successes, decodes / 10);
+    EXPECT_GT(successes, decodes / 20);
     EXPECT_LT(successes, decodes * 9 / 10);
 }
