@@ -6,15 +6,16 @@
 #include <array>
 #include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace Barvik::PDF417::Internal::EC {
 
 // Classic syndrome decoding: syndromes by Horner's rule, the key equation solved by the extended
 // Euclidean algorithm (error locator sigma and evaluator omega), a Chien search over the block's
-// own positions and Forney's formula for the error values. Everything works on fixed arrays on the
-// stack with integer arithmetic modulo 929 and the generator's exponent and logarithm tables: a
-// block holds up to 928 codewords, 512 of them for error correction, where temporary polynomials
-// would cost more than the arithmetic.
+// own positions and Forney's formula for the error values. Everything works in place on plain
+// arrays, allocated once per block, with integer arithmetic modulo 929 and the generator's
+// exponent and logarithm tables: a block holds up to 928 codewords, 512 of them for error
+// correction, where temporary polynomials would cost more than the arithmetic.
 
 namespace {
 
@@ -59,15 +60,15 @@ unsigned inversePower(int exponent)
 
 // Coefficients lowest degree first (only 0..degree are set), kept trimmed: the highest is non-zero
 // except in the zero polynomial, {0} of degree 0. The Euclidean steps rely on exactly these
-// degrees. No degree exceeds the number of error-correction codewords, at most ORDER.
+// degrees. No degree exceeds the number of error-correction codewords.
 struct Polynomial {
-    std::array<unsigned, ORDER + 1> c;
+    unsigned* c;
     int degree;
 
     bool isZero() const { return degree == 0 && c[0] == 0; }
     void trim()
     {
-        while (degree > 0 && c[static_cast<size_t>(degree)] == 0)
+        while (degree > 0 && c[degree] == 0)
             --degree;
     }
     void setConstant(unsigned value)
@@ -78,19 +79,32 @@ struct Polynomial {
     void scale(unsigned factor)
     {
         for (int i = 0; i <= degree; ++i)
-            c[static_cast<size_t>(i)] = multiply(c[static_cast<size_t>(i)], factor);
+            c[i] = multiply(c[i], factor);
     }
 };
 
-// All working storage of one decode, on the stack (some 30 KB).
-struct Workspace {
-    std::array<Polynomial, 2> remainders;
-    std::array<Polynomial, 2> cofactors;
-    Polynomial quotient;
-    Polynomial derivative;
-    std::array<unsigned, ORDER> values; // syndrome points, then Chien search steps
-    std::array<unsigned, ORDER> terms;  // Chien search terms
-    std::array<int, ORDER> locationLogs;
+// All working storage of one decode with n error-correction codewords, in one allocation: up to
+// 928 codewords would make some 40 KB, too much for the stack of a browser or a worker thread.
+class Workspace {
+public:
+    explicit Workspace(int n) : size_(static_cast<size_t>(n) + 1), storage_(size_ * 9)
+    {
+        for (size_t i = 0; i < polynomials_.size(); ++i)
+            polynomials_[i] = Polynomial{storage_.data() + i * size_, 0};
+    }
+
+    Polynomial& remainder(size_t i) { return polynomials_[i]; }
+    Polynomial& cofactor(size_t i) { return polynomials_[2 + i]; }
+    Polynomial& quotient() { return polynomials_[4]; }
+    Polynomial& derivative() { return polynomials_[5]; }
+    unsigned* values() { return storage_.data() + 6 * size_; } // syndrome points, then Chien steps
+    unsigned* terms() { return storage_.data() + 7 * size_; }  // Chien terms, then error magnitudes
+    unsigned* locationLogs() { return storage_.data() + 8 * size_; }
+
+private:
+    size_t size_; // of each array: a polynomial of degree n
+    std::vector<unsigned> storage_;
+    std::array<Polynomial, 6> polynomials_{};
 };
 
 // The arithmetic kernels below are the decoder's whole cost in large blocks.
@@ -120,7 +134,7 @@ BARVIK_ARITHMETIC_KERNEL unsigned evaluate(const Polynomial& p, unsigned x)
 {
     unsigned value = 0;
     for (int i = p.degree; i >= 0; --i)
-        value = (value * x + p.c[static_cast<size_t>(i)]) % FIELD_SIZE;
+        value = (value * x + p.c[i]) % FIELD_SIZE;
     return value;
 }
 
@@ -135,18 +149,18 @@ BARVIK_ARITHMETIC_KERNEL unsigned sumAndStepTerms(unsigned* terms, const unsigne
     return sum;
 }
 
-// The extended Euclidean algorithm on x^n and the syndrome polynomial (in remainders[1] on entry),
+// The extended Euclidean algorithm on x^n and the syndrome polynomial (in remainder 1 on entry),
 // stopped once the remainder's degree is below n / 2: the remainder is then omega and the
 // cofactor sigma, both scaled so that sigma(0) = 1. Null when the algorithm breaks down.
 std::pair<Polynomial*, Polynomial*> runEuclideanAlgorithm(Workspace& work, int n)
 {
-    Polynomial* rLast = &work.remainders[0];
-    Polynomial* r = &work.remainders[1];
-    Polynomial* tLast = &work.cofactors[0];
-    Polynomial* t = &work.cofactors[1];
-    Polynomial& quotient = work.quotient;
-    std::fill_n(rLast->c.begin(), n, 0u);
-    rLast->c[static_cast<size_t>(n)] = 1;
+    Polynomial* rLast = &work.remainder(0);
+    Polynomial* r = &work.remainder(1);
+    Polynomial* tLast = &work.cofactor(0);
+    Polynomial* t = &work.cofactor(1);
+    Polynomial& quotient = work.quotient();
+    std::fill_n(rLast->c, n, 0u);
+    rLast->c[n] = 1;
     rLast->degree = n;
     tLast->setConstant(0);
     t->setConstant(1);
@@ -160,14 +174,14 @@ std::pair<Polynomial*, Polynomial*> runEuclideanAlgorithm(Workspace& work, int n
 
         // r = r mod rLast by long division, collecting the quotient; each step lowers r's degree.
         const int divisorDegree = rLast->degree;
-        const unsigned leadInverse = inverse(rLast->c[static_cast<size_t>(divisorDegree)]);
+        const unsigned leadInverse = inverse(rLast->c[divisorDegree]);
         quotient.degree = std::max(r->degree - divisorDegree, 0);
-        std::fill_n(quotient.c.begin(), quotient.degree + 1, 0u);
+        std::fill_n(quotient.c, quotient.degree + 1, 0u);
         while (r->degree >= divisorDegree && !r->isZero()) {
-            const auto shift = static_cast<size_t>(r->degree - divisorDegree);
-            const unsigned scale = multiply(r->c[static_cast<size_t>(r->degree)], leadInverse);
+            const int shift = r->degree - divisorDegree;
+            const unsigned scale = multiply(r->c[r->degree], leadInverse);
             quotient.c[shift] = scale;
-            subtractScaled(r->c.data() + shift, rLast->c.data(), static_cast<size_t>(divisorDegree) + 1, scale);
+            subtractScaled(r->c + shift, rLast->c, static_cast<size_t>(divisorDegree) + 1, scale);
             r->trim();
         }
         quotient.trim();
@@ -175,16 +189,15 @@ std::pair<Polynomial*, Polynomial*> runEuclideanAlgorithm(Workspace& work, int n
         // t = (the t before tLast, held in t) - quotient * tLast. Its degree is n minus the
         // divisor's, so it fits; the check only keeps the arrays safe.
         const int productDegree = quotient.degree + tLast->degree;
-        if (productDegree > ORDER)
+        if (productDegree > n)
             return {};
         if (productDegree > t->degree) {
-            std::fill(t->c.begin() + t->degree + 1, t->c.begin() + productDegree + 1, 0u);
+            std::fill(t->c + t->degree + 1, t->c + productDegree + 1, 0u);
             t->degree = productDegree;
         }
         for (int i = 0; i <= quotient.degree; ++i) {
-            const unsigned q = quotient.c[static_cast<size_t>(i)];
-            if (q != 0)
-                subtractScaled(t->c.data() + i, tLast->c.data(), static_cast<size_t>(tLast->degree) + 1, q);
+            if (quotient.c[i] != 0)
+                subtractScaled(t->c + i, tLast->c, static_cast<size_t>(tLast->degree) + 1, quotient.c[i]);
         }
         t->trim();
     }
@@ -201,30 +214,33 @@ std::pair<Polynomial*, Polynomial*> runEuclideanAlgorithm(Workspace& work, int n
 // the block's end, and sigma has a root at 3^-e for each error. A root beyond the block could not
 // be corrected anyway. sigma(3^-e) is the sum of the terms sigma_j 3^(-je), each of which steps
 // on by 3^-j from one e to the next. Returns the number of locations found (their logarithms e in
-// work.locationLogs); a polynomial has no more roots than its degree.
+// work.locationLogs()); a polynomial has no more roots than its degree.
 int findErrorLocations(const Polynomial& sigma, int length, Workspace& work)
 {
+    unsigned* locationLogs = work.locationLogs();
     const int numErrors = sigma.degree;
     if (numErrors == 1) { // sigma = 1 + s x has the single root -1 / s, location -s
         const int locationLog = TABLES.log[FIELD_SIZE - sigma.c[1]];
         if (locationLog >= length)
             return 0;
-        work.locationLogs[0] = locationLog;
+        locationLogs[0] = static_cast<unsigned>(locationLog);
         return 1;
     }
 
+    unsigned* terms = work.terms();
+    unsigned* steps = work.values();
     size_t termCount = 0;
     for (int j = 1; j <= numErrors; ++j) {
-        if (sigma.c[static_cast<size_t>(j)] == 0)
+        if (sigma.c[j] == 0)
             continue;
-        work.terms[termCount] = sigma.c[static_cast<size_t>(j)];
-        work.values[termCount] = inversePower(j % ORDER);
+        terms[termCount] = sigma.c[j];
+        steps[termCount] = inversePower(j % ORDER);
         ++termCount;
     }
     int found = 0;
     for (int e = 0; e < length && found < numErrors; ++e) {
-        if ((sigma.c[0] + sumAndStepTerms(work.terms.data(), work.values.data(), termCount)) % FIELD_SIZE == 0)
-            work.locationLogs[static_cast<size_t>(found++)] = e;
+        if ((sigma.c[0] + sumAndStepTerms(terms, steps, termCount)) % FIELD_SIZE == 0)
+            locationLogs[found++] = static_cast<unsigned>(e);
     }
     return found;
 }
@@ -245,14 +261,12 @@ bool ErrorCorrection::decode(std::span<int> received, int numECCodewords, std::s
 
     // Syndrome i - 1 is the block's value at 3^i, i = 1..n, the first codeword being the highest
     // coefficient; together they are the syndrome polynomial, lowest degree first.
-    Workspace work;
-    Polynomial& syndromes = work.remainders[1];
-    syndromes.setConstant(0);
-    for (size_t i = 0; i < static_cast<size_t>(n); ++i) {
-        work.values[i] = TABLES.exp[i + 1];
-        syndromes.c[i] = 0;
-    }
-    accumulateSyndromes(syndromes.c.data(), work.values.data(), static_cast<size_t>(n), received);
+    Workspace work(n);
+    Polynomial& syndromes = work.remainder(1);
+    unsigned* points = work.values();
+    for (int i = 0; i < n; ++i)
+        points[i] = TABLES.exp[static_cast<size_t>(i) + 1];
+    accumulateSyndromes(syndromes.c, points, static_cast<size_t>(n), received); // zeros to start with
     syndromes.degree = std::max(n - 1, 0);
     syndromes.trim();
     if (syndromes.isZero()) {
@@ -267,23 +281,24 @@ bool ErrorCorrection::decode(std::span<int> received, int numECCodewords, std::s
     const int numErrors = sigma->degree;
     if (findErrorLocations(*sigma, length, work) != numErrors)
         return false; // roots missing or outside the block
+    const unsigned* locationLogs = work.locationLogs();
 
     // Forney's formula: the error at location X is -omega(1/X) / sigma'(1/X).
-    Polynomial& derivative = work.derivative;
+    Polynomial& derivative = work.derivative();
     derivative.degree = numErrors - 1;
     for (int i = 1; i <= numErrors; ++i)
-        derivative.c[static_cast<size_t>(i - 1)] = multiply(static_cast<unsigned>(i), sigma->c[static_cast<size_t>(i)]);
-    std::array<unsigned, ORDER>& magnitudes = work.terms;
-    for (size_t i = 0; i < static_cast<size_t>(numErrors); ++i) {
-        const unsigned xInverse = inversePower(work.locationLogs[i]);
+        derivative.c[i - 1] = multiply(static_cast<unsigned>(i), sigma->c[i]);
+    unsigned* magnitudes = work.terms();
+    for (int i = 0; i < numErrors; ++i) {
+        const unsigned xInverse = inversePower(static_cast<int>(locationLogs[i]));
         const unsigned denominator = evaluate(derivative, xInverse);
         if (denominator == 0)
             return false; // a repeated root, which distinct locations rule out
         magnitudes[i] = multiply((FIELD_SIZE - evaluate(*omega, xInverse)) % FIELD_SIZE, inverse(denominator));
     }
 
-    for (size_t i = 0; i < static_cast<size_t>(numErrors); ++i) {
-        int& codeword = received[static_cast<size_t>(length - 1 - work.locationLogs[i])];
+    for (int i = 0; i < numErrors; ++i) {
+        int& codeword = received[static_cast<size_t>(length - 1) - locationLogs[i]];
         codeword = static_cast<int>((static_cast<unsigned>(codeword) + FIELD_SIZE - magnitudes[i]) % FIELD_SIZE);
     }
     errorLocationsCount = numErrors;
