@@ -1,7 +1,8 @@
 // The array-based PDF417 error correction against a reference built from the polynomial classes:
 // the textbook algorithm (syndromes, Euclid, Chien search over the whole field, Forney) that the
 // decoder replaced. On random blocks from clean to far beyond correction, and on random sequences,
-// both must agree on success, on the corrected codewords and on the number of errors.
+// both must agree on success, on the corrected codewords and on the number of errors, except where
+// the reference hands back a block that is still no codeword: the decoder refuses those.
 
 #include "barvik/pdf417/decoder/ec/ErrorCorrection.h"
 #include "barvik/pdf417/decoder/ec/ModulusGF.h"
@@ -100,9 +101,29 @@ std::optional<std::pair<std::vector<int>, int>> referenceDecode(std::vector<int>
     return std::pair{received, static_cast<int>(locations.size())};
 }
 
-void expectSameAsReference(const std::vector<int>& received, int n, std::span<const int> erasures, int& successes)
+bool isCodeword(const std::vector<int>& sequence, int n)
 {
-    const auto expected = referenceDecode(received, n);
+    const ModulusGF& field = ModulusGF::PDF417_GF();
+    const ModulusPoly poly(field, sequence);
+    for (int i = 1; i <= n; ++i)
+        if (poly.evaluateAt(field.exp(i)) != 0)
+            return false;
+    return true;
+}
+
+struct Tally {
+    int decodes = 0;
+    int successes = 0;
+};
+
+void expectSameAsReference(const std::vector<int>& received, int n, std::span<const int> erasures, Tally& tally)
+{
+    ++tally.decodes;
+    auto expected = referenceDecode(received, n);
+    // The reference reports some blocks as corrected that are still no codeword (a locator whose
+    // roots all lie in the block, with an evaluator of no lower degree); the decoder refuses them.
+    if (expected && !isCodeword(expected->first, n))
+        expected.reset();
     std::vector<int> corrected = received;
     int count = -1;
     const bool success = EC::ErrorCorrection().decode(corrected, n, erasures, count);
@@ -111,7 +132,7 @@ void expectSameAsReference(const std::vector<int>& received, int n, std::span<co
         EXPECT_EQ(corrected, received) << "a failed decode leaves the codewords as they were";
         return;
     }
-    ++successes;
+    ++tally.successes;
     EXPECT_EQ(corrected, expected->first);
     EXPECT_EQ(count, expected->second);
 }
@@ -121,8 +142,7 @@ void expectSameAsReference(const std::vector<int>& received, int n, std::span<co
 TEST(PDF417ErrorCorrection, AgreesWithTheReferenceFromCleanToBeyondCorrection)
 {
     std::mt19937 random(929);
-    int decodes = 0;
-    int successes = 0;
+    Tally tally;
     for (int level = 0; level <= 8; ++level) {
         const int k = 2 << level;
         for (int trial = 0; trial < (level < 6 ? 24 : 6); ++trial) {
@@ -147,8 +167,7 @@ TEST(PDF417ErrorCorrection, AgreesWithTheReferenceFromCleanToBeyondCorrection)
                         (block[static_cast<size_t>(position)] + 1 + static_cast<int>(random() % 928)) % 929;
                 }
             }
-            expectSameAsReference(block, k, erasures, successes);
-            ++decodes;
+            expectSameAsReference(block, k, erasures, tally);
         }
     }
     // Short random sequences with few EC codewords succeed now and then by miscorrection, which
@@ -158,10 +177,26 @@ TEST(PDF417ErrorCorrection, AgreesWithTheReferenceFromCleanToBeyondCorrection)
         std::vector<int> sequence(1 + random() % 12);
         for (int& codeword : sequence)
             codeword = static_cast<int>(random() % 929);
-        expectSameAsReference(sequence, n, {}, successes);
-        ++decodes;
+        expectSameAsReference(sequence, n, {}, tally);
     }
     // Both kinds of outcome occur, so the comparison covers both.
-    EXPECT_GT(successes, decodes / 20);
-    EXPECT_LT(successes, decodes * 9 / 10);
+    EXPECT_GT(tally.successes, tally.decodes / 20);
+    EXPECT_LT(tally.successes, tally.decodes * 9 / 10);
+}
+
+TEST(PDF417ErrorCorrection, RefusesACorrectionThatLeavesNoCodeword)
+{
+    // With 4 EC codewords, the key equation gives this block a locator of degree 1, its root in the
+    // block, and an evaluator of degree 1: changing that one codeword leaves non-zero syndromes.
+    // (A fuzzer found the like in a block of 148.)
+    const std::vector<int> received{871, 923, 257, 274, 367, 418, 181};
+    const auto falseCorrection = referenceDecode(received, 4);
+    ASSERT_TRUE(falseCorrection);
+    EXPECT_FALSE(isCodeword(falseCorrection->first, 4));
+
+    std::vector<int> block = received;
+    int count = -1;
+    EXPECT_FALSE(EC::ErrorCorrection().decode(block, 4, {}, count));
+    EXPECT_EQ(block, received);
+    EXPECT_EQ(count, -1);
 }

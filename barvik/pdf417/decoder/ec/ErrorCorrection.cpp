@@ -278,6 +278,11 @@ bool ErrorCorrection::decode(std::span<int> received, int numECCodewords, std::s
     // Non-zero syndromes with no error location cannot be corrected.
     if (!sigma || sigma->degree < 1)
         return false;
+    // The error values found by Forney's formula make up an evaluator of lower degree than the
+    // locator; where omega is not, they would leave non-zero syndromes, a block "corrected" into
+    // one that is still not a codeword.
+    if (omega->degree >= sigma->degree)
+        return false;
     const int numErrors = sigma->degree;
     if (findErrorLocations(*sigma, length, work) != numErrors)
         return false; // roots missing or outside the block
