@@ -23,7 +23,7 @@ constexpr unsigned FIELD_SIZE = 929; // a prime: the codeword values are the fie
 constexpr int ORDER = 928;           // of the generator 3; also the longest block
 
 struct Tables {
-    std::array<unsigned, 2 * ORDER> exp{}; // 3^i, twice over: a difference of two logarithms needs no reduction
+    std::array<unsigned, ORDER + 1> exp{}; // 3^i; 3^ORDER = 1 again, so ORDER - log needs no reduction
     std::array<int, FIELD_SIZE> log{};     // log[0] is never used
 };
 
@@ -31,7 +31,7 @@ constexpr Tables makeTables()
 {
     Tables tables;
     unsigned x = 1;
-    for (size_t i = 0; i < 2 * ORDER; ++i) {
+    for (size_t i = 0; i <= ORDER; ++i) {
         tables.exp[i] = x;
         if (i < ORDER)
             tables.log[x] = static_cast<int>(i);
