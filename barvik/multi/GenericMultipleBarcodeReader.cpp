@@ -82,7 +82,8 @@ bool isFragmentOf(const Result& candidate, const Result& whole)
                             whole.Text()->find(*candidate.Text()) != std::string::npos;
     // A misread of the same length spans the same bars: a row through the same symbol, as far
     // across as short symbols are tall. Two symbols stacked that close would touch.
-    const float maxAcross = textInside ? length : MISREAD_ACROSS * length;
+    const bool sameLength = candidate.Text()->size() == whole.Text()->size();
+    const float maxAcross = textInside ? length : sameLength ? MISREAD_ACROSS * length : length / 3.0f;
     for (const ResultPoint& point : *candidateEnds) {
         const float px = point.X() - points[0].X();
         const float py = point.Y() - points[0].Y();
