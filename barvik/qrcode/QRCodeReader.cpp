@@ -82,8 +82,9 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
             if (!decoderResult && tryHarder) {
                 // Faint or unevenly lit symbols: where blocks differ by less than the block-wise
                 // minimum contrast the finder patterns vanish, and one global threshold cannot
-                // follow a lighting ramp.
-                decoderResult = detectAndDecode(image.LocalBlackMatrix(), settings, tryHarder, points);
+                // follow a lighting ramp. Only the regular search: this matrix turns every
+                // textured area into speckle, where the slow search would try many false triples.
+                decoderResult = detectAndDecode(image.LocalBlackMatrix(), settings, false, points);
             }
         }
         if (!decoderResult)
