@@ -33,6 +33,21 @@ void drawCode39(std::vector<uint8_t>& greys, int imageWidth, std::string_view te
     }
 }
 
+
+// The texts the multiple reader finds with `delegate` on a blank image of the given size.
+std::vector<std::string> textsFound(Reader& delegate, int width, int height)
+{
+    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
+        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
+    Multi::GenericMultipleBarcodeReader reader(delegate);
+    std::vector<std::string> texts;
+    if (const auto results = reader.decodeMultiple(bitmap, nullptr))
+        for (const auto& result : *results)
+            texts.push_back(*result.Text());
+    return texts;
+}
+
 } // namespace
 
 TEST(MultiReaderTest, FindsEverySymbolOnce)
@@ -109,18 +124,8 @@ public:
 
 TEST(MultiReaderTest, FragmentOfAWholeReadingIsNoSymbol)
 {
-    const int width = 400;
-    const int height = 300;
-    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
     FragmentingReader delegate;
-    Multi::GenericMultipleBarcodeReader reader(delegate);
-    const auto results = reader.decodeMultiple(bitmap, nullptr);
-    ASSERT_TRUE(results);
-    std::vector<std::string> texts;
-    for (const auto& result : *results)
-        texts.push_back(*result.Text());
+    const auto texts = textsFound(delegate, 400, 300);
     // "L5" lies along the whole symbol's row 30 pixels below it; "FAR" is 150 pixels below, more
     // than a symbol's height for its length: a symbol of its own.
     EXPECT_EQ(texts, (std::vector<std::string>{"WHOLE-SYMBOL", "FAR"}));
@@ -154,16 +159,8 @@ public:
 
 TEST(MultiReaderTest, ShorterTextFurtherAcrossATallSymbolIsNoSymbol)
 {
-    std::vector<uint8_t> greys(400 * 300, 255);
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, 400, 300)));
     TallSymbolReader delegate;
-    Multi::GenericMultipleBarcodeReader reader(delegate);
-    const auto results = reader.decodeMultiple(bitmap, nullptr);
-    ASSERT_TRUE(results);
-    std::vector<std::string> texts;
-    for (const auto& result : *results)
-        texts.push_back(*result.Text());
+    const auto texts = textsFound(delegate, 400, 300);
     EXPECT_EQ(texts, (std::vector<std::string>{"53330", "5333"}));
 }
 
@@ -205,15 +202,7 @@ public:
 
 TEST(MultiReaderTest, MisreadOfTheSameLengthWithinASymbolIsNoSymbol)
 {
-    std::vector<uint8_t> greys(400 * 400, 255);
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, 400, 400)));
     MisreadingReader delegate;
-    Multi::GenericMultipleBarcodeReader reader(delegate);
-    const auto results = reader.decodeMultiple(bitmap, nullptr);
-    ASSERT_TRUE(results);
-    std::vector<std::string> texts;
-    for (const auto& result : *results)
-        texts.push_back(*result.Text());
+    const auto texts = textsFound(delegate, 400, 400);
     EXPECT_EQ(texts, (std::vector<std::string>{"06543217", "20012345678909", "01234565"}));
 }
