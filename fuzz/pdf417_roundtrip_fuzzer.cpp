@@ -12,6 +12,7 @@
 #include "barvik/pdf417/PDF417Writer.h"
 #include "barvik/pdf417/encoder/Compaction.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -92,8 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!result || !result->Text())
         fail("the written symbol does not decode", text.size());
-    // Without its ECI designator a text in another character set reads as code page 437 bytes.
-    const bool designated = charset == nullptr || (data[0] & 0x20) == 0;
+    // Without its ECI designator a text in another character set reads as code page 437 bytes, and
+    // text beyond ASCII in the writer's default code page (437) reads as ISO-8859-1.
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool designated = (data[0] & 0x20) == 0 || (charset == nullptr && ascii);
     if (designated && *result->Text() != text)
         fail("the text read back differs", text.size());
     return 0;
