@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     if (!result || !result->Text())
         fail("the written symbol does not decode", text.size());
-    // Without its ECI designator a text in another character set reads as code page 437 bytes, and
-    // text beyond ASCII in the writer's default code page (437) reads as ISO-8859-1.
+    // Without its ECI designator the bytes read back as ISO-8859-1: a text in another character
+    // set, or beyond ASCII in the writer's default code page 437, comes back changed.
     const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     const bool designated = (data[0] & 0x20) == 0 || (charset == nullptr && ascii);
     if (designated && *result->Text() != text)
