@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Barvik::Aztec::Internal {
@@ -38,18 +39,29 @@ bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize, boo
     return true;
 }
 
-// A quick necessary condition of isPattern on the centre run and its neighbours (runStart[0] is
-// the centre's start): runs within half a module of the mean differ by less than a factor of
-// three. The one-pixel slack keeps it necessary whatever the rounding of isPattern's mean.
-bool mayBePattern(const int* runStart, bool thinCentre)
+// A quick necessary condition of isPattern with a thin centre, on the rings either side of the
+// centre run (runStart[0] is the centre's start): runs within half a module of the mean differ by
+// less than a factor of three.
+bool mayBeThinCentredPattern(const int* runStart)
 {
     const int before = runStart[0] - runStart[-1];
-    const int centre = runStart[1] - runStart[0];
     const int after = runStart[2] - runStart[1];
-    // Without branches: on noise the outcome is a coin toss that would defeat prediction.
-    const auto apart = [](int a, int b) { return static_cast<int>(a > 3 * b) | static_cast<int>(b > 3 * a); };
-    const int centreApart = (apart(centre, before) | apart(centre, after)) & static_cast<int>(!thinCentre);
-    return (apart(before, after) | centreApart) == 0;
+    return before <= 3 * after && after <= 3 * before;
+}
+
+// A necessary condition of isPattern without a thin centre, on the seven runs starting at
+// runStart[0]: |run - total / 7| < total / 14 for each, in integers with room for the rounding of
+// isPattern's floats. Without branches: on noise every test is a coin toss that would defeat
+// prediction.
+bool mayBeEvenPattern(const int* runStart)
+{
+    const int64_t total = runStart[PATTERN_RUNS] - runStart[0];
+    int fits = 1;
+    for (int k = 0; k < PATTERN_RUNS; ++k) {
+        const int64_t deviation = 14 * static_cast<int64_t>(runStart[k + 1] - runStart[k]) - 2 * total;
+        fits &= static_cast<int>(deviation <= total) & static_cast<int>(-deviation <= total);
+    }
+    return fits != 0;
 }
 
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
@@ -98,17 +110,15 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
 {
     std::vector<BullsEyeCandidate> candidates;
     std::vector<int> runStarts;
-    Common::BitArray row;
-    const int width = image.Width();
     for (int y = 0; y < image.Height(); y += rowStep) {
-        image.getRow(y, row);
-        Common::findRunStarts(row, width, runStarts);
-        const bool firstDark = row.get(0);
+        const bool firstDark = Common::findRunStarts(image, y, runStarts);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
         // Dark runs are every other one: even indices when the row starts dark.
         const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
         for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
-            if (!mayBePattern(runStarts.data() + i, thinCentre))
+            const bool mayBe = thinCentre ? mayBeThinCentredPattern(runStarts.data() + i)
+                                          : mayBeEvenPattern(runStarts.data() + i - RINGS);
+            if (!mayBe)
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
             for (int k = 0; k < PATTERN_RUNS; ++k)
