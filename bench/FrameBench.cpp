@@ -47,17 +47,18 @@ void label(benchmark::State& state, Background background, Symbol symbol, const 
     state.SetLabel(nameOf(background, symbol) + size);
 }
 
-// With BARVIK_FRAME_DIR set, each thorough case also writes its frame there as a PGM, so other
-// readers (zbarimg) can be timed on the same pixels.
-void saveFrame(const std::vector<uint8_t>& frame, Background background, Symbol symbol)
+// With BARVIK_FRAME_DIR set, each case also writes its frame there as a PGM, so other readers
+// (zbarimg, the tool) can be timed on the same pixels.
+void saveFrame(const std::vector<uint8_t>& frame, Background background, Symbol symbol, int width = WIDTH,
+               int height = HEIGHT)
 {
     const char* dir = std::getenv("BARVIK_FRAME_DIR");
     if (dir == nullptr)
         return;
-    std::string name = nameOf(background, symbol);
+    std::string name = nameOf(background, symbol) + (width == WIDTH ? "" : " " + std::to_string(width));
     std::replace(name.begin(), name.end(), ' ', '_');
     std::ofstream out(std::string(dir) + "/" + name + ".pgm", std::ios::binary);
-    out << "P5\n" << WIDTH << ' ' << HEIGHT << "\n255\n";
+    out << "P5\n" << width << ' ' << height << "\n255\n";
     out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
 }
 
@@ -70,6 +71,7 @@ static void BM_FrameDefault(benchmark::State& state)
     const int width = state.range(2) != 0 ? VGA_WIDTH : WIDTH;
     const int height = state.range(2) != 0 ? VGA_HEIGHT : HEIGHT;
     const auto frame = frameOf(background, symbol, width, height);
+    saveFrame(frame, background, symbol, width, height);
     BarcodeReader reader;
     for (auto _ : state) {
         auto result = reader.Decode(frame, width, height, BitmapFormat::Gray8);

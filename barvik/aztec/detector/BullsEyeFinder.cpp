@@ -49,19 +49,31 @@ bool mayBeThinCentredPattern(const int* runStart)
     return before <= 3 * after && after <= 3 * before;
 }
 
-// A necessary condition of isPattern without a thin centre, on the seven runs starting at
-// runStart[0]: |run - total / 7| < total / 14 for each, in integers with room for the rounding of
-// isPattern's floats. Without branches: on noise every test is a coin toss that would defeat
-// prediction.
-bool mayBeEvenPattern(const int* runStart)
+// A necessary condition of isPattern without a thin centre, for the seven runs from every run
+// index w of a row at once (evenWindows[w]): |run - total / 7| < total / 14 for each, tested in
+// integers as T <= 14 run <= 3 T with room for the rounding of isPattern's floats. Without
+// branches and over plain arrays, so that the compiler vectorises it: on noise most windows
+// are tested and every test is a coin toss.
+template <typename Int>
+void markEvenWindows(const std::vector<int>& runStarts, std::vector<Int>& lengths, std::vector<uint8_t>& evenWindows)
 {
-    const int64_t total = runStart[PATTERN_RUNS] - runStart[0];
-    int fits = 1;
-    for (int k = 0; k < PATTERN_RUNS; ++k) {
-        const int64_t deviation = 14 * static_cast<int64_t>(runStart[k + 1] - runStart[k]) - 2 * total;
-        fits &= static_cast<int>(deviation <= total) & static_cast<int>(-deviation <= total);
+    const size_t runCount = runStarts.size() - 1;
+    lengths.resize(runCount);
+    for (size_t k = 0; k < runCount; ++k)
+        lengths[k] = static_cast<Int>(runStarts[k + 1] - runStarts[k]);
+    const size_t windows = runCount >= PATTERN_RUNS ? runCount - PATTERN_RUNS + 1 : 0;
+    evenWindows.resize(windows);
+    const Int* length = lengths.data();
+    for (size_t w = 0; w < windows; ++w) {
+        const Int total = length[w] + length[w + 1] + length[w + 2] + length[w + 3] + length[w + 4] + length[w + 5] +
+                          length[w + 6];
+        int fits = 1;
+        for (size_t k = 0; k < PATTERN_RUNS; ++k) {
+            const Int scaled = 14 * length[w + k];
+            fits &= static_cast<int>(scaled <= 3 * total) & static_cast<int>(scaled >= total);
+        }
+        evenWindows[w] = static_cast<uint8_t>(fits);
     }
-    return fits != 0;
 }
 
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
@@ -110,14 +122,25 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
 {
     std::vector<BullsEyeCandidate> candidates;
     std::vector<int> runStarts;
+    std::vector<int32_t> lengths;
+    std::vector<int64_t> wideLengths;
+    std::vector<uint8_t> evenWindows;
+    // 32-bit sums stay exact up to rows of 2^26 pixels.
+    const bool narrow = image.Width() < (1 << 26);
     for (int y = 0; y < image.Height(); y += rowStep) {
         const bool firstDark = Common::findRunStarts(image, y, runStarts);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
+        if (!thinCentre) {
+            if (narrow)
+                markEvenWindows(runStarts, lengths, evenWindows);
+            else
+                markEvenWindows(runStarts, wideLengths, evenWindows);
+        }
         // Dark runs are every other one: even indices when the row starts dark.
         const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
         for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
             const bool mayBe = thinCentre ? mayBeThinCentredPattern(runStarts.data() + i)
-                                          : mayBeEvenPattern(runStarts.data() + i - RINGS);
+                                          : evenWindows[static_cast<size_t>(i - RINGS)] != 0;
             if (!mayBe)
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
