@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Barvik::QrCode::Internal {
@@ -74,10 +75,10 @@ namespace {
 // on noise the outcome would defeat prediction.
 bool mayMatch(std::span<const int, 5> stateCount, bool relaxed)
 {
-    const int centre = stateCount[2] * (relaxed ? 7 : 1);
-    const int scale = relaxed ? 6 : 1;
-    return static_cast<bool>(static_cast<int>(centre > scale * stateCount[0]) & static_cast<int>(centre > scale * stateCount[1]) &
-                             static_cast<int>(centre > scale * stateCount[3]) & static_cast<int>(centre > scale * stateCount[4]));
+    const int64_t centre = static_cast<int64_t>(stateCount[2]) * (relaxed ? 7 : 1);
+    const int64_t scale = relaxed ? 6 : 1;
+    const auto shorter = [&](int run) { return static_cast<int>(centre > scale * run); };
+    return (shorter(stateCount[0]) & shorter(stateCount[1]) & shorter(stateCount[3]) & shorter(stateCount[4])) != 0;
 }
 
 } // namespace
