@@ -67,8 +67,9 @@ TEST(QrCodeFinderPattern, AcceptedRunsHaveTheLongestCentre)
                             ++accepted;
                             ASSERT_GT(runs[2], longestOuter) << ::testing::PrintToString(runs);
                         }
-                        if (FinderPatternFinder::foundPatternCrossRelaxed(runs))
+                        if (FinderPatternFinder::foundPatternCrossRelaxed(runs)) {
                             ASSERT_GT(7 * runs[2], 6 * longestOuter) << ::testing::PrintToString(runs);
+                        }
                     }
     EXPECT_GT(accepted, 0);
 }
