@@ -1,6 +1,6 @@
-// Whole-frame decoding through the public entry at 1080p, on a smooth and a busy background, with
-// a QR Code or an EAN-13 on it (hit) or nothing (miss): the library default and the thorough mode
-// (try-harder, inverted, every symbol), as the tool runs it. Plus the peak heap in use while an 8K
+// Whole-frame decoding through the public entry at 1080p (and 640x480 by default), on a smooth and a
+// busy background, with a QR Code or an EAN-13 on it (hit) or nothing (miss): the library default
+// and the thorough mode (try-harder, inverted, every symbol), as the tool runs it. Plus the peak heap in use while an 8K
 // frame is decoded by default, against the frame's own size.
 
 #include "AllocationCounter.h"
@@ -21,17 +21,19 @@ namespace {
 
 constexpr int WIDTH = 1920;
 constexpr int HEIGHT = 1080;
+constexpr int VGA_WIDTH = 640;
+constexpr int VGA_HEIGHT = 480;
 
 enum Background { Smooth, Busy };
 enum Symbol { None, QrCode, Ean13 };
 
-std::vector<uint8_t> frameOf(Background background, Symbol symbol)
+std::vector<uint8_t> frameOf(Background background, Symbol symbol, int width = WIDTH, int height = HEIGHT)
 {
-    auto frame = background == Busy ? Bench::busyFrame(WIDTH, HEIGHT) : Bench::syntheticFrame(WIDTH, HEIGHT);
+    auto frame = background == Busy ? Bench::busyFrame(width, height) : Bench::syntheticFrame(width, height);
     if (symbol == QrCode)
-        Bench::placeOn(frame, WIDTH, HEIGHT, Bench::loadGrey("qrcode/clean-04.png"));
+        Bench::placeOn(frame, width, height, Bench::loadGrey("qrcode/clean-04.png"));
     else if (symbol == Ean13)
-        Bench::placeOn(frame, WIDTH, HEIGHT, Bench::loadGrey("ean13/plain_clean.png"));
+        Bench::placeOn(frame, width, height, Bench::loadGrey("ean13/plain_clean.png"));
     return frame;
 }
 
@@ -40,22 +42,23 @@ std::string nameOf(Background background, Symbol symbol)
     return std::string(background == Busy ? "busy" : "smooth") + (symbol == None ? " miss" : symbol == QrCode ? " qr" : " ean13");
 }
 
-void label(benchmark::State& state, Background background, Symbol symbol)
+void label(benchmark::State& state, Background background, Symbol symbol, const std::string& size = "")
 {
-    state.SetLabel(nameOf(background, symbol));
+    state.SetLabel(nameOf(background, symbol) + size);
 }
 
-// With BARVIK_FRAME_DIR set, each thorough case also writes its frame there as a PGM, so other
-// readers (zbarimg) can be timed on the same pixels.
-void saveFrame(const std::vector<uint8_t>& frame, Background background, Symbol symbol)
+// With BARVIK_FRAME_DIR set, each case also writes its frame there as a PGM, so other readers
+// (zbarimg, the tool) can be timed on the same pixels.
+void saveFrame(const std::vector<uint8_t>& frame, Background background, Symbol symbol, int width = WIDTH,
+               int height = HEIGHT)
 {
     const char* dir = std::getenv("BARVIK_FRAME_DIR");
     if (dir == nullptr)
         return;
-    std::string name = nameOf(background, symbol);
+    std::string name = nameOf(background, symbol) + (width == WIDTH ? "" : " " + std::to_string(width));
     std::replace(name.begin(), name.end(), ' ', '_');
     std::ofstream out(std::string(dir) + "/" + name + ".pgm", std::ios::binary);
-    out << "P5\n" << WIDTH << ' ' << HEIGHT << "\n255\n";
+    out << "P5\n" << width << ' ' << height << "\n255\n";
     out.write(reinterpret_cast<const char*>(frame.data()), static_cast<std::streamsize>(frame.size()));
 }
 
@@ -65,26 +68,35 @@ static void BM_FrameDefault(benchmark::State& state)
 {
     const auto background = static_cast<Background>(state.range(0));
     const auto symbol = static_cast<Symbol>(state.range(1));
-    const auto frame = frameOf(background, symbol);
+    const int width = state.range(2) != 0 ? VGA_WIDTH : WIDTH;
+    const int height = state.range(2) != 0 ? VGA_HEIGHT : HEIGHT;
+    const auto frame = frameOf(background, symbol, width, height);
+    saveFrame(frame, background, symbol, width, height);
     BarcodeReader reader;
     for (auto _ : state) {
-        auto result = reader.Decode(frame, WIDTH, HEIGHT, BitmapFormat::Gray8);
+        auto result = reader.Decode(frame, width, height, BitmapFormat::Gray8);
         if (result.has_value() != (symbol != None)) {
             state.SkipWithError("unexpected outcome");
             break;
         }
         benchmark::DoNotOptimize(result);
     }
-    label(state, background, symbol);
+    label(state, background, symbol, state.range(2) != 0 ? " 640x480" : "");
 }
-// The default path does not find this QR Code on the smooth frame (its regular finder scan
-// misses the symbol among the noise there), so that pair is left out here.
+// range(2) = 1: a 640x480 frame instead of 1080p. The default path does not find this QR Code on
+// the smooth frame (its regular finder scan misses the symbol among the noise there), so that pair
+// is left out here.
 BENCHMARK(BM_FrameDefault)
-    ->Args({Smooth, None})
-    ->Args({Smooth, Ean13})
-    ->Args({Busy, None})
-    ->Args({Busy, QrCode})
-    ->Args({Busy, Ean13})
+    ->Args({Smooth, None, 0})
+    ->Args({Smooth, Ean13, 0})
+    ->Args({Busy, None, 0})
+    ->Args({Busy, QrCode, 0})
+    ->Args({Busy, Ean13, 0})
+    ->Args({Smooth, None, 1})
+    ->Args({Smooth, Ean13, 1})
+    ->Args({Busy, None, 1})
+    ->Args({Busy, QrCode, 1})
+    ->Args({Busy, Ean13, 1})
     ->Unit(benchmark::kMillisecond);
 
 static void BM_FrameThorough(benchmark::State& state)

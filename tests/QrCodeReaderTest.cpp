@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -47,6 +48,30 @@ TEST(QrCodeFinderPattern, RunRatioTest)
         SCOPED_TRACE(::testing::PrintToString(c.runs));
         EXPECT_EQ(FinderPatternFinder::foundPatternCross(c.runs), c.expected);
     }
+}
+
+// The row scan rejects a window cheaply unless its centre run is the longest (relaxed: more than
+// 6/7 of every other run); both run tests must imply that.
+TEST(QrCodeFinderPattern, AcceptedRunsHaveTheLongestCentre)
+{
+    constexpr int MAX_RUN = 12;
+    int accepted = 0;
+    std::array<int, 5> runs{};
+    for (runs[0] = 1; runs[0] <= MAX_RUN; ++runs[0])
+        for (runs[1] = 1; runs[1] <= MAX_RUN; ++runs[1])
+            for (runs[2] = 1; runs[2] <= 3 * MAX_RUN; ++runs[2])
+                for (runs[3] = 1; runs[3] <= MAX_RUN; ++runs[3])
+                    for (runs[4] = 1; runs[4] <= MAX_RUN; ++runs[4]) {
+                        const int longestOuter = std::max({runs[0], runs[1], runs[3], runs[4]});
+                        if (FinderPatternFinder::foundPatternCross(runs)) {
+                            ++accepted;
+                            ASSERT_GT(runs[2], longestOuter) << ::testing::PrintToString(runs);
+                        }
+                        if (FinderPatternFinder::foundPatternCrossRelaxed(runs)) {
+                            ASSERT_GT(7 * runs[2], 6 * longestOuter) << ::testing::PrintToString(runs);
+                        }
+                    }
+    EXPECT_GT(accepted, 0);
 }
 
 TEST(QrCodeFinderPattern, OrdersBottomLeftTopLeftTopRight)

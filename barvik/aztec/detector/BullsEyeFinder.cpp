@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Barvik::Aztec::Internal {
@@ -38,18 +39,41 @@ bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize, boo
     return true;
 }
 
-// A quick necessary condition of isPattern on the centre run and its neighbours (runStart[0] is
-// the centre's start): runs within half a module of the mean differ by less than a factor of
-// three. The one-pixel slack keeps it necessary whatever the rounding of isPattern's mean.
-bool mayBePattern(const int* runStart, bool thinCentre)
+// A quick necessary condition of isPattern with a thin centre, on the rings either side of the
+// centre run (runStart[0] is the centre's start): runs within half a module of the mean differ by
+// less than a factor of three.
+bool mayBeThinCentredPattern(const int* runStart)
 {
     const int before = runStart[0] - runStart[-1];
-    const int centre = runStart[1] - runStart[0];
     const int after = runStart[2] - runStart[1];
-    // Without branches: on noise the outcome is a coin toss that would defeat prediction.
-    const auto apart = [](int a, int b) { return static_cast<int>(a > 3 * b) | static_cast<int>(b > 3 * a); };
-    const int centreApart = (apart(centre, before) | apart(centre, after)) & static_cast<int>(!thinCentre);
-    return (apart(before, after) | centreApart) == 0;
+    return before <= 3 * after && after <= 3 * before;
+}
+
+// A necessary condition of isPattern without a thin centre, for the seven runs from every run
+// index w of a row at once (evenWindows[w]): |run - total / 7| < total / 14 for each, tested in
+// integers as T <= 14 run <= 3 T with room for the rounding of isPattern's floats. Without
+// branches and over plain arrays, so that the compiler vectorises it: on noise most windows
+// are tested and every test is a coin toss.
+template <typename Int>
+void markEvenWindows(const std::vector<int>& runStarts, std::vector<Int>& lengths, std::vector<uint8_t>& evenWindows)
+{
+    const size_t runCount = runStarts.size() - 1;
+    lengths.resize(runCount);
+    for (size_t k = 0; k < runCount; ++k)
+        lengths[k] = static_cast<Int>(runStarts[k + 1] - runStarts[k]);
+    const size_t windows = runCount >= PATTERN_RUNS ? runCount - PATTERN_RUNS + 1 : 0;
+    evenWindows.resize(windows);
+    const Int* length = lengths.data();
+    for (size_t w = 0; w < windows; ++w) {
+        const Int total = length[w] + length[w + 1] + length[w + 2] + length[w + 3] + length[w + 4] + length[w + 5] +
+                          length[w + 6];
+        int fits = 1;
+        for (size_t k = 0; k < PATTERN_RUNS; ++k) {
+            const Int scaled = 14 * length[w + k];
+            fits &= static_cast<int>(scaled <= 3 * total) & static_cast<int>(scaled >= total);
+        }
+        evenWindows[w] = static_cast<uint8_t>(fits);
+    }
 }
 
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
@@ -98,17 +122,26 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
 {
     std::vector<BullsEyeCandidate> candidates;
     std::vector<int> runStarts;
-    Common::BitArray row;
-    const int width = image.Width();
+    std::vector<int32_t> lengths;
+    std::vector<int64_t> wideLengths;
+    std::vector<uint8_t> evenWindows;
+    // 32-bit sums stay exact up to rows of 2^26 pixels.
+    const bool narrow = image.Width() < (1 << 26);
     for (int y = 0; y < image.Height(); y += rowStep) {
-        image.getRow(y, row);
-        Common::findRunStarts(row, width, runStarts);
-        const bool firstDark = row.get(0);
+        const bool firstDark = Common::findRunStarts(image, y, runStarts);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
+        if (!thinCentre) {
+            if (narrow)
+                markEvenWindows(runStarts, lengths, evenWindows);
+            else
+                markEvenWindows(runStarts, wideLengths, evenWindows);
+        }
         // Dark runs are every other one: even indices when the row starts dark.
         const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
         for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
-            if (!mayBePattern(runStarts.data() + i, thinCentre))
+            const bool mayBe = thinCentre ? mayBeThinCentredPattern(runStarts.data() + i)
+                                          : evenWindows[static_cast<size_t>(i - RINGS)] != 0;
+            if (!mayBe)
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
             for (int k = 0; k < PATTERN_RUNS; ++k)

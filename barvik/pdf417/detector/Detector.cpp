@@ -21,6 +21,12 @@ constexpr int MAX_INDIVIDUAL_VARIANCE = 204; // 0.8 in 8-bit fixed point
 constexpr std::array<int, 8> START_PATTERN{8, 1, 1, 1, 1, 1, 1, 3};
 constexpr std::array<int, 9> STOP_PATTERN{7, 1, 1, 3, 1, 1, 1, 2, 1};
 
+// Both guards open with a bar of at least 7 modules and a 1-module space: within the individual
+// variance (under 0.8 modules each) the bar is then more than 6.2 units wide and the space under
+// 1.8, so a bar no wider than three spaces cannot match (mayBeGuard).
+static_assert(START_PATTERN[0] >= 7 && START_PATTERN[1] == 1 && STOP_PATTERN[0] >= 7 && STOP_PATTERN[1] == 1 &&
+              MAX_INDIVIDUAL_VARIANCE < 205);
+
 constexpr int MAX_PIXEL_DRIFT = 3;
 constexpr int MAX_PATTERN_DRIFT = 5;
 // if we set the value too low, then we don't detect the correct height of the bar if the start
@@ -60,6 +66,12 @@ int patternMatchVariance(std::span<const int> counters, std::span<const int> pat
         totalVariance += variance;
     }
     return totalVariance / total;
+}
+
+// A necessary condition of a guard's match, cheap enough for every run of a noisy row.
+bool mayBeGuard(std::span<const int> counters)
+{
+    return counters[0] > 3 * counters[1];
 }
 
 // The first x >= `x` in row `y` whose pixel is not `black`, or `width`: a word at a time.
@@ -103,7 +115,7 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
         if (x >= width)
             break;
         if (counterPosition == patternLength - 1) {
-            if (patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
+            if (mayBeGuard(counters) && patternMatchVariance(counters, pattern, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE)
                 return PatternLocation{patternStart, x};
             patternStart += counters[0] + counters[1];
             std::copy(counters.begin() + 2, counters.end(), counters.begin());

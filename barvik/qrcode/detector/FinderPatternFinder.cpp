@@ -1,10 +1,11 @@
 #include "barvik/qrcode/detector/FinderPatternFinder.h"
 
-#include "barvik/common/BitArray.h"
+#include "barvik/common/RowRuns.h"
 #include "barvik/core/SupportClass.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace Barvik::QrCode::Internal {
@@ -66,6 +67,22 @@ bool runsMatch(std::span<const int, 5> stateCount, int64_t varianceQuarters, int
 
 } // namespace
 
+namespace {
+
+// A necessary condition of runsMatch, cheap enough for every window of a noisy row: the centre
+// run is more than 1.5 modules and each outer run less than 1.5 (1.75 when relaxed), so the
+// centre is the longest run (more than 6/7 of any outer run when relaxed). Without branches:
+// on noise the outcome would defeat prediction.
+bool mayMatch(std::span<const int, 5> stateCount, bool relaxed)
+{
+    const int64_t centre = static_cast<int64_t>(stateCount[2]) * (relaxed ? 7 : 1);
+    const int64_t scale = relaxed ? 6 : 1;
+    const auto shorter = [&](int run) { return static_cast<int>(centre > scale * run); };
+    return (shorter(stateCount[0]) & shorter(stateCount[1]) & shorter(stateCount[3]) & shorter(stateCount[4])) != 0;
+}
+
+} // namespace
+
 bool FinderPatternFinder::foundPatternCross(std::span<const int, 5> stateCount)
 {
     // Half a module per run, a module and a half for the centre.
@@ -79,15 +96,16 @@ bool FinderPatternFinder::foundPatternCrossRelaxed(std::span<const int, 5> state
 }
 
 template <typename OnFiveRuns>
-void FinderPatternFinder::scanRow(const Common::BitArray& row, OnFiveRuns&& onFiveRuns)
+void FinderPatternFinder::scanRow(int i, OnFiveRuns&& onFiveRuns)
 {
-    const int maxJ = row.Size();
+    // The row's runs are found a word at a time, straight from the matrix.
+    bool black = Common::findRunStarts(*image_, i, runStarts_);
+    const int maxJ = runStarts_.back();
     std::array<int, 5> stateCount{};
     int currentState = 0;
-    for (int j = 0; j < maxJ;) {
-        const bool black = row.get(j);
-        const int runEnd = black ? row.getNextUnset(j) : row.getNextSet(j);
-        const int runLength = runEnd - j;
+    for (size_t run = 0; run + 1 < runStarts_.size(); ++run, black = !black) {
+        const int j = runStarts_[run];
+        const int runLength = runStarts_[run + 1] - j;
         if (black) {
             if ((currentState & 1) == 1)
                 ++currentState;
@@ -114,7 +132,6 @@ void FinderPatternFinder::scanRow(const Common::BitArray& row, OnFiveRuns&& onFi
                 currentState = 3;
             }
         }
-        j = runEnd;
     }
     // Five runs may end at the row's end.
     (void)onFiveRuns(std::span<const int, 5>(stateCount), maxJ);
@@ -132,12 +149,10 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool 
         iSkip = MIN_SKIP;
 
     bool done = false;
-    // The row is walked run by run (whole words at a time through the bit array).
-    Common::BitArray row(maxJ);
     for (int i = iSkip - 1; i < maxI && !done; i += iSkip) {
-        image_->getRow(i, row);
-        scanRow(row, [&](std::span<const int, 5> stateCount, int j) {
-            if (!foundPatternCross(stateCount) || !handlePossibleCenter(stateCount, i, j, pureBarcode))
+        scanRow(i, [&](std::span<const int, 5> stateCount, int j) {
+            if (!mayMatch(stateCount, false) || !foundPatternCross(stateCount) ||
+                !handlePossibleCenter(stateCount, i, j, pureBarcode))
                 return RowScanStep::Shift;
             if (j == maxJ) {
                 iSkip = stateCount[0];
@@ -173,11 +188,10 @@ std::optional<FinderPatternInfo> FinderPatternFinder::find(bool tryHarder, bool 
 void FinderPatternFinder::scanAllRows(int firstRow, int rowStep, bool pureBarcode)
 {
     const int maxI = image_->Height();
-    Common::BitArray row(image_->Width());
     for (int i = firstRow; i < maxI; i += rowStep) {
-        image_->getRow(i, row);
-        scanRow(row, [&](std::span<const int, 5> stateCount, int j) {
-            const bool taken = matchesPattern(stateCount) && handlePossibleCenter(stateCount, i, j, pureBarcode);
+        scanRow(i, [&](std::span<const int, 5> stateCount, int j) {
+            const bool taken = mayMatch(stateCount, relaxed_) && matchesPattern(stateCount) &&
+                               handlePossibleCenter(stateCount, i, j, pureBarcode);
             return taken ? RowScanStep::Restart : RowScanStep::Shift;
         });
     }

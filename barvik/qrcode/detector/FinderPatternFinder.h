@@ -79,11 +79,11 @@ private:
     /// What a row scan does after five runs were offered: drop the oldest two and go on, start
     /// counting afresh (a pattern was taken), or leave the row.
     enum class RowScanStep { Shift, Restart, EndRow };
-    /// Walks `row` run by run through the dark-light-dark-light-dark state machine; each time
-    /// five runs end (at the first pixel j of a light run, or at the row's end),
+    /// Walks image row `i` run by run through the dark-light-dark-light-dark state machine; each
+    /// time five runs end (at the first pixel j of a light run, or at the row's end),
     /// onFiveRuns(stateCount, j) decides how to go on.
     template <typename OnFiveRuns>
-    void scanRow(const Common::BitArray& row, OnFiveRuns&& onFiveRuns);
+    void scanRow(int i, OnFiveRuns&& onFiveRuns);
     /// Measures the five runs along a line through `start` (isBlack(k), 0 <= k < limit) and
     /// checks their ratio and their total against `originalStateCountTotal` (at most
     /// `maxDeviationFifths` fifths of it off). The position past the last run, or nullopt.
@@ -102,6 +102,7 @@ private:
     bool hasSkipped_ = false;
     bool stoppedEarly_ = false;
     std::array<int, 5> crossCheckStateCount_{};
+    std::vector<int> runStarts_; // of the row being scanned, kept for its capacity
 };
 
 } // namespace Barvik::QrCode::Internal
