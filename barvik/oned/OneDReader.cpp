@@ -533,4 +533,37 @@ int OneDReader::patternMatchVariance(std::span<const int> counters, std::span<co
     return static_cast<int>(totalVariance / total);
 }
 
+OneDReader::WindowMatch::WindowMatch(std::span<const int> counters, int patternLength, int maxIndividualVariance)
+    : counters_(counters), patternLength_(patternLength), maxIndividualVariance_(maxIndividualVariance)
+{
+    for (const int counter : counters)
+        total_ += counter;
+    if (total_ < patternLength || patternLength <= 0)
+        return;
+    unitBarWidth_ = (total_ << INTEGER_MATH_SHIFT) / patternLength;
+    maxVariance_ = (int64_t{maxIndividualVariance} * unitBarWidth_) >> INTEGER_MATH_SHIFT;
+}
+
+int OneDReader::WindowMatch::variance(std::span<const int> pattern) const
+{
+    const size_t size = counters_.size();
+    int64_t patternLength = 0;
+    for (size_t i = 0; i < std::min(size, pattern.size()); ++i)
+        patternLength += pattern[i];
+    if (pattern.size() < size || patternLength != patternLength_)
+        return patternMatchVariance(counters_, pattern, maxIndividualVariance_);
+    if (unitBarWidth_ == 0)
+        return NO_MATCH;
+    int64_t totalVariance = 0;
+    for (size_t x = 0; x < size; ++x) {
+        const int64_t counter = int64_t{counters_[x]} << INTEGER_MATH_SHIFT;
+        const int64_t scaledPattern = int64_t{pattern[x]} * unitBarWidth_;
+        const int64_t variance = counter > scaledPattern ? counter - scaledPattern : scaledPattern - counter;
+        if (variance > maxVariance_)
+            return NO_MATCH;
+        totalVariance += variance;
+    }
+    return static_cast<int>(totalVariance / total_);
+}
+
 } // namespace Barvik::OneD

@@ -76,8 +76,10 @@ bool UPCEANReader::decodeDigit(const Common::BitArray& row, std::span<int, 4> co
         return false;
     int bestVariance = MAX_AVG_VARIANCE;
     int bestMatch = -1;
+    // Every digit pattern spans 7 modules.
+    const WindowMatch window(counters, 7, MAX_INDIVIDUAL_VARIANCE);
     for (size_t i = 0; i < patterns.size(); ++i) {
-        const int variance = patternMatchVariance(counters, patterns[i], MAX_INDIVIDUAL_VARIANCE);
+        const int variance = window.variance(patterns[i]);
         if (variance < bestVariance) {
             bestVariance = variance;
             bestMatch = static_cast<int>(i);
