@@ -95,6 +95,7 @@ private:
         int code;
     };
     static std::optional<StartPattern> findStartPattern(const Common::BitArray& row, const RowRuns& runs);
+    static_assert(spansModules(CODE_PATTERNS, 6, CHARACTER_MODULES));
     static bool decodeCode(const Common::BitArray& row, std::span<int, 6> counters, int rowOffset, int& code);
 
     RowRuns runs_;

@@ -200,7 +200,7 @@ bool ITFReader::decodeDigit(std::span<const int> counters, int& bestMatch)
 {
     int bestVariance = MAX_AVG_VARIANCE; // worst variance we'll accept
     bestMatch = -1;
-    const WindowMatch window(counters, std::accumulate(PATTERNS[0].begin(), PATTERNS[0].end(), 0), MAX_INDIVIDUAL_VARIANCE);
+    const WindowMatch window(counters, DIGIT_MODULES, MAX_INDIVIDUAL_VARIANCE);
     for (size_t i = 0; i < PATTERNS.size(); ++i) {
         const int variance = window.variance(PATTERNS[i]);
         if (variance < bestVariance) {

@@ -547,10 +547,7 @@ OneDReader::WindowMatch::WindowMatch(std::span<const int> counters, int patternL
 int OneDReader::WindowMatch::variance(std::span<const int> pattern) const
 {
     const size_t size = counters_.size();
-    int64_t patternLength = 0;
-    for (size_t i = 0; i < std::min(size, pattern.size()); ++i)
-        patternLength += pattern[i];
-    if (pattern.size() < size || patternLength != patternLength_)
+    if (pattern.size() < size)
         return patternMatchVariance(counters_, pattern, maxIndividualVariance_);
     if (unitBarWidth_ == 0)
         return NO_MATCH;

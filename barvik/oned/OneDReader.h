@@ -66,7 +66,8 @@ public:
     class WindowMatch {
     public:
         WindowMatch(std::span<const int> counters, int patternLength, int maxIndividualVariance);
-        /// patternMatchVariance(counters, pattern, maxIndividualVariance).
+        /// patternMatchVariance(counters, pattern, maxIndividualVariance) for a pattern whose first
+        /// counters.size() elements add up to patternLength (see spansModules).
         int variance(std::span<const int> pattern) const;
 
     private:
@@ -77,6 +78,21 @@ public:
         int64_t unitBarWidth_ = 0;
         int64_t maxVariance_ = 0;
     };
+
+    /// Whether the first `runs` elements of every pattern of `patterns` add up to `modules`: the
+    /// tables WindowMatch may take.
+    template <typename Patterns>
+    static constexpr bool spansModules(const Patterns& patterns, size_t runs, int modules)
+    {
+        for (const auto& pattern : patterns) {
+            int sum = 0;
+            for (size_t i = 0; i < runs; ++i)
+                sum += pattern[static_cast<int>(i)];
+            if (sum != modules || static_cast<size_t>(pattern.size()) < runs)
+                return false;
+        }
+        return true;
+    }
 
 protected:
     /// The two ends of a symbol read on row `rowNumber`, as result points; they are first reported
