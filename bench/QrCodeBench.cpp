@@ -1,6 +1,6 @@
-// QR Code reading: a photo-like symbol (noisy, rotated, JPEG) on 640x480 and 1920x1080 frames, and
-// the miss path on frames without a symbol (with and without try-harder). Each iteration binarizes a new bitmap, as a
-// camera frame would be.
+// QR Code reading: a photo-like symbol (noisy, rotated, JPEG) on 640x480 and 1920x1080 frames, a
+// faint one, and the miss path on frames without a symbol (with and without try-harder). Each
+// iteration binarizes a new bitmap, as a camera frame would be.
 
 #include "BenchSupport.h"
 
@@ -40,4 +40,20 @@ static void BM_QrMiss(benchmark::State& state)
     const int height = static_cast<int>(state.range(1));
     runDecode(state, Bench::syntheticFrame(width, height), width, height, state.range(2) != 0, false);
 }
-BENCHMARK(BM_QrMiss)->Args({640, 480, 0})->Args({1920, 1080, 0})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QrMiss)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// A faint symbol under a lighting ramp (30 grey levels), which only try-harder's local-threshold
+// pass reads: the cost of a hit on that last pass.
+static void BM_QrDecodeFaint(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto frame = Bench::placeOnFrame(Bench::loadGrey("qrcode/faint-02.png"), width, height);
+    runDecode(state, frame, width, height, true, true);
+}
+BENCHMARK(BM_QrDecodeFaint)->Args({640, 480})->Args({1920, 1080})->Unit(benchmark::kMillisecond);

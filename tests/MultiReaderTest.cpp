@@ -33,6 +33,21 @@ void drawCode39(std::vector<uint8_t>& greys, int imageWidth, std::string_view te
     }
 }
 
+
+// The texts the multiple reader finds with `delegate` on a blank image of the given size.
+std::vector<std::string> textsFound(Reader& delegate, int width, int height)
+{
+    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
+        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
+    Multi::GenericMultipleBarcodeReader reader(delegate);
+    std::vector<std::string> texts;
+    if (const auto results = reader.decodeMultiple(bitmap, nullptr))
+        for (const auto& result : *results)
+            texts.push_back(*result.Text());
+    return texts;
+}
+
 } // namespace
 
 TEST(MultiReaderTest, FindsEverySymbolOnce)
@@ -109,18 +124,8 @@ public:
 
 TEST(MultiReaderTest, FragmentOfAWholeReadingIsNoSymbol)
 {
-    const int width = 400;
-    const int height = 300;
-    std::vector<uint8_t> greys(static_cast<size_t>(width * height), 255);
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, width, height)));
     FragmentingReader delegate;
-    Multi::GenericMultipleBarcodeReader reader(delegate);
-    const auto results = reader.decodeMultiple(bitmap, nullptr);
-    ASSERT_TRUE(results);
-    std::vector<std::string> texts;
-    for (const auto& result : *results)
-        texts.push_back(*result.Text());
+    const auto texts = textsFound(delegate, 400, 300);
     // "L5" lies along the whole symbol's row 30 pixels below it; "FAR" is 150 pixels below, more
     // than a symbol's height for its length: a symbol of its own.
     EXPECT_EQ(texts, (std::vector<std::string>{"WHOLE-SYMBOL", "FAR"}));
@@ -154,15 +159,50 @@ public:
 
 TEST(MultiReaderTest, ShorterTextFurtherAcrossATallSymbolIsNoSymbol)
 {
-    std::vector<uint8_t> greys(400 * 300, 255);
-    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, 400, 300)));
     TallSymbolReader delegate;
-    Multi::GenericMultipleBarcodeReader reader(delegate);
-    const auto results = reader.decodeMultiple(bitmap, nullptr);
-    ASSERT_TRUE(results);
-    std::vector<std::string> texts;
-    for (const auto& result : *results)
-        texts.push_back(*result.Text());
+    const auto texts = textsFound(delegate, 400, 300);
     EXPECT_EQ(texts, (std::vector<std::string>{"53330", "5333"}));
+}
+
+namespace {
+
+// A UPC-E read whole, then in the strip below it a misread of the same length 60 pixels further
+// down the same symbol; an RSS-14 reported by both ends of both finder patterns, then a misread
+// whose halves come from rows 50 and 100 pixels below; and a separate UPC-E far below the first.
+class MisreadingReader : public Reader {
+public:
+    using Reader::decode;
+    std::optional<Result> decode(BinaryBitmap& image, const DecodeHints*) override
+    {
+        auto upce = [](std::string text, float y) {
+            return Result(std::move(text), std::nullopt, ResultPoints{ResultPoint(50, y), ResultPoint(190, y)},
+                          BarcodeFormat::UPC_E);
+        };
+        auto rss = [](std::string text, float leftY, float rightY) {
+            return Result(std::move(text), std::nullopt,
+                          ResultPoints{ResultPoint(220, leftY), ResultPoint(265, leftY), ResultPoint(399, rightY),
+                                       ResultPoint(354, rightY)},
+                          BarcodeFormat::RSS_14);
+        };
+        if (image.Width() == 400 && image.Height() == 400)
+            return upce("06543217", 60);
+        if (image.Width() == 400 && image.Height() == 340)
+            return upce("06541617", 60); // 120 in the whole image
+        if (image.Width() == 400 && image.Height() == 280)
+            return rss("20012345678909", 30, 30); // 150
+        if (image.Width() == 400 && image.Height() == 250)
+            return rss("20067289681362", 20, 70); // 200 and 250
+        if (image.Width() == 400 && image.Height() == 180)
+            return upce("01234565", 160); // 380: 320 below the first
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(MultiReaderTest, MisreadOfTheSameLengthWithinASymbolIsNoSymbol)
+{
+    MisreadingReader delegate;
+    const auto texts = textsFound(delegate, 400, 400);
+    EXPECT_EQ(texts, (std::vector<std::string>{"06543217", "20012345678909", "01234565"}));
 }

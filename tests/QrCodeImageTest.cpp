@@ -33,6 +33,8 @@ TEST(QrCodeImages, ReadsImageSet)
                     {"lookalike", 7, 7},    // data modules confirmed as a finder before the third real one
                     {"flatcontrast", 3, 3}, // uniform grey on grey: the whole-image threshold reads it
                     {"smallphoto", 0, 2},  // 2 px modules, turned and softened: only the try-harder search reads them
+                    {"faint", 0, 8},       // 20-60 grey levels under a ramp or glare: try-harder's per-pixel
+                                           // local threshold
                 },
                 {.formats = {Barvik::BarcodeFormat::QR_CODE}});
 }

@@ -112,7 +112,7 @@ std::optional<Reading> readMatrix(const Common::BitMatrix& matrix, bool tryHarde
 
 // Pixels within this distance make the window of the local thresholding: a few modules of the
 // sizes photographs show.
-constexpr int LOCAL_THRESHOLD_RADIUS = 12;
+constexpr int LOCAL_THRESHOLD_RADIUS = BinaryBitmap::LOCAL_THRESHOLD_RADIUS;
 // Frames up to VGA size are also read at twice their resolution.
 constexpr int MAX_ENLARGED_PIXELS = 640 * 480;
 
@@ -135,7 +135,7 @@ std::optional<Result> AztecReader::decode(BinaryBitmap& image, const DecodeHints
         const Common::LuminanceSource& source = *image.binarizer().LuminanceSource();
         // Faint symbols, below the block-wise binarizer's minimum contrast.
         if (!reading)
-            reading = readMatrix(Common::thresholdLocally(source, LOCAL_THRESHOLD_RADIUS), true);
+            reading = readMatrix(image.LocalBlackMatrix(), true);
         // Modules of a few pixels measured to half a pixel, on small frames where that is cheap.
         if (!reading && source.Width() * source.Height() <= MAX_ENLARGED_PIXELS) {
             reading = readMatrix(Common::thresholdLocallyEnlarged(source, LOCAL_THRESHOLD_RADIUS), true);

@@ -1,5 +1,6 @@
 #include "barvik/core/BinaryBitmap.h"
 
+#include "barvik/common/LocalThreshold.h"
 #include "barvik/core/Exceptions.h"
 
 namespace Barvik {
@@ -27,6 +28,13 @@ const Common::BitMatrix* BinaryBitmap::FallbackBlackMatrix()
         fallbackMatrixComputed_ = true;
     }
     return fallbackMatrix_.get();
+}
+
+const Common::BitMatrix& BinaryBitmap::LocalBlackMatrix()
+{
+    if (!localMatrix_)
+        localMatrix_ = Common::thresholdLocally(*binarizer_->LuminanceSource(), LOCAL_THRESHOLD_RADIUS);
+    return *localMatrix_;
 }
 
 BinaryBitmap BinaryBitmap::derived(std::shared_ptr<Common::LuminanceSource> source) const

@@ -5,6 +5,7 @@
 #include "barvik/common/Binarizer.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Barvik {
@@ -28,6 +29,13 @@ public:
     /// The fallback binarizer's matrix, computed once; nullptr without a fallback binarizer or
     /// when it cannot threshold the image.
     const Common::BitMatrix* FallbackBlackMatrix();
+    /// Every pixel thresholded against the mean of its neighbourhood, with no minimum contrast
+    /// (Common::thresholdLocally with LOCAL_THRESHOLD_RADIUS), computed once: a last binarization
+    /// for faint and unevenly lit symbols that readers share.
+    const Common::BitMatrix& LocalBlackMatrix();
+
+    /// The neighbourhood radius of LocalBlackMatrix, in pixels.
+    static constexpr int LOCAL_THRESHOLD_RADIUS = 12;
 
     bool CropSupported() const { return binarizer_->LuminanceSource()->CropSupported(); }
     bool RotateSupported() const { return binarizer_->LuminanceSource()->RotateSupported(); }
@@ -48,6 +56,7 @@ private:
     std::shared_ptr<const Common::BitMatrix> fallbackMatrix_;
     bool matrixComputed_ = false;
     bool fallbackMatrixComputed_ = false;
+    std::optional<Common::BitMatrix> localMatrix_;
 
     BinaryBitmap derived(std::shared_ptr<Common::LuminanceSource> source) const;
 };

@@ -1,6 +1,7 @@
 #include "barvik/multi/GenericMultipleBarcodeReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -30,6 +31,31 @@ bool isLinear(BarcodeFormat format)
     return (static_cast<uint32_t>(format) & LINEAR) != 0;
 }
 
+// How far across a reading of the same length (and another text) still lies on the same symbol,
+// as a part of the reading's length.
+constexpr float MISREAD_ACROSS = 0.7f;
+
+// The two points of a linear reading farthest apart: its ends (RSS-14 reports both ends of both
+// finder patterns).
+std::optional<std::array<ResultPoint, 2>> readingEnds(const Result& result)
+{
+    std::optional<std::array<ResultPoint, 2>> ends;
+    float longest = -1.0f;
+    const auto& points = result.resultPoints();
+    for (size_t i = 0; i < points.size(); ++i) {
+        for (size_t j = i + 1; j < points.size(); ++j) {
+            if (!points[i] || !points[j])
+                return std::nullopt;
+            const float distance = ResultPoint::distance(*points[i], *points[j]);
+            if (distance > longest) {
+                longest = distance;
+                ends = std::array<ResultPoint, 2>{*points[i], *points[j]};
+            }
+        }
+    }
+    return ends;
+}
+
 // A linear symbol's reading is a segment along one row through it. Once a symbol is read, the
 // strips around it still hold parts of it, and a row there can spell a shorter text of the same
 // format from some of its characters, or, rarely, a misread of the same length. Such a reading
@@ -37,14 +63,15 @@ bool isLinear(BarcodeFormat format)
 // is not a symbol of its own: two symbols do not overlap.
 bool isFragmentOf(const Result& candidate, const Result& whole)
 {
-    const auto& points = whole.resultPoints();
-    const auto& candidatePoints = candidate.resultPoints();
+    const auto wholeEnds = readingEnds(whole);
+    const auto candidateEnds = readingEnds(candidate);
     if (candidate.barcodeFormat() != whole.barcodeFormat() || !isLinear(whole.barcodeFormat()) ||
-        !candidate.Text() || !whole.Text() || candidate.Text()->size() > whole.Text()->size() ||
-        points.size() < 2 || !points[0] || !points[1] || candidatePoints.size() < 2)
+        !candidate.Text() || !whole.Text() || candidate.Text()->size() > whole.Text()->size() || !wholeEnds ||
+        !candidateEnds)
         return false;
-    const float dx = points[1]->X() - points[0]->X();
-    const float dy = points[1]->Y() - points[0]->Y();
+    const std::array<ResultPoint, 2>& points = *wholeEnds;
+    const float dx = points[1].X() - points[0].X();
+    const float dy = points[1].Y() - points[0].Y();
     const float lengthSquared = dx * dx + dy * dy;
     if (lengthSquared <= 0.0f)
         return false;
@@ -53,12 +80,13 @@ bool isFragmentOf(const Result& candidate, const Result& whole)
     // tall symbol (short symbols are as tall as they are wide, or taller).
     const bool textInside = candidate.Text()->size() < whole.Text()->size() &&
                             whole.Text()->find(*candidate.Text()) != std::string::npos;
-    const float maxAcross = textInside ? length : length / 3.0f;
-    for (size_t i = 0; i < 2; ++i) {
-        if (!candidatePoints[i])
-            return false;
-        const float px = candidatePoints[i]->X() - points[0]->X();
-        const float py = candidatePoints[i]->Y() - points[0]->Y();
+    // A misread of the same length spans the same bars: a row through the same symbol, as far
+    // across as short symbols are tall. Two symbols stacked that close would touch.
+    const bool sameLength = candidate.Text()->size() == whole.Text()->size();
+    const float maxAcross = textInside ? length : sameLength ? MISREAD_ACROSS * length : length / 3.0f;
+    for (const ResultPoint& point : *candidateEnds) {
+        const float px = point.X() - points[0].X();
+        const float py = point.Y() - points[0].Y();
         const float along = (px * dx + py * dy) / length;
         const float across = std::abs(px * dy - py * dx) / length;
         if (along < -0.05f * length || along > 1.05f * length || across > maxAcross)

@@ -79,6 +79,13 @@ std::optional<Result> QRCodeReader::decode(BinaryBitmap& image, const DecodeHint
                 if (const Common::BitMatrix* fallbackMatrix = image.FallbackBlackMatrix())
                     decoderResult = detectAndDecode(*fallbackMatrix, settings, tryHarder, points);
             }
+            if (!decoderResult && tryHarder) {
+                // Faint or unevenly lit symbols: where blocks differ by less than the block-wise
+                // minimum contrast the finder patterns vanish, and one global threshold cannot
+                // follow a lighting ramp. Only the regular search: this matrix turns every
+                // textured area into speckle, where the slow search would try many false triples.
+                decoderResult = detectAndDecode(image.LocalBlackMatrix(), settings, false, points);
+            }
         }
         if (!decoderResult)
             return std::nullopt;

@@ -64,6 +64,8 @@ Degradations (applied in a fixed order, whatever order they are listed in)
                           with a mild lighting gradient
     lighting:<s>          strongly uneven lighting: a gradient darkening one side by about s
                           (0.2-0.6) and a soft shadow edge; combines with lowcontrast
+    glare:<levels>        a bright spot (reflection) adding up to <levels> grey levels, about a
+                          fifth of the image across, somewhere over the middle of the image
     blur:<sigma>          Gaussian blur, sigma in pixels, or in modules with an `m` suffix (0.4m)
     motion:<px>           horizontal-ish motion blur over <px> pixels
     noise:<sigma>         Gaussian noise in grey levels
@@ -142,7 +144,7 @@ def format_name(symbology):
 # Degradation lists
 
 KNOWN_OPS = {"clean", "module", "small", "notext", "mirror", "invert", "clutter", "upside_down", "rotate",
-             "perspective", "lowcontrast", "lighting", "blur", "motion", "noise", "jpeg", "pad", "canvas", "bg", "seed"}
+             "perspective", "lowcontrast", "lighting", "glare", "blur", "motion", "noise", "jpeg", "pad", "canvas", "bg", "seed"}
 
 
 def parse_ops(items):
@@ -462,6 +464,12 @@ def make_image(symbology, text, degradations, args=()):
         if "lowcontrast" not in ops:
             arr = arr + 255.0 * 0.5 * strength * (1.0 - arr / 255.0)  # keep the dark side above black
         arr = np.clip(arr, 0, 255)
+    if "glare" in ops:
+        h, w = arr.shape
+        gx, gy = rng.uniform(0.3, 0.7) * w, rng.uniform(0.3, 0.7) * h
+        radius = rng.uniform(0.12, 0.25) * max(w, h)
+        yy, xx = np.mgrid[0:h, 0:w].astype(np.float32)
+        arr = arr + op_float(ops, "glare", 120.0) * np.exp(-((xx - gx) ** 2 + (yy - gy) ** 2) / (2 * radius ** 2))
     img = Image.fromarray(np.clip(np.rint(arr), 0, 255).astype(np.uint8))
     if "blur" in ops:
         blur = ops["blur"] or "1"  # sigma in pixels, or in modules with an "m" suffix

@@ -56,17 +56,28 @@ std::optional<Result> RSS14Reader::decodeRow(int rowNumber, const Common::BitArr
     reversedRuns_.assign(reversedRow_);
     addOrTally(possibleRightPairs_, decodePair(reversedRow_, reversedRuns_, true, rowNumber, settings));
 
+    // Under poor light a row can misread a half the same way again and again, and the checksum
+    // lets one such misread in 79 through; of the combinations that pass, the one whose halves
+    // were seen most often is the reading.
+    const Pair* bestLeft = nullptr;
+    const Pair* bestRight = nullptr;
     for (const auto& left : possibleLeftPairs_) {
         if (left.Count <= 1)
             continue;
         for (const auto& right : possibleRightPairs_) {
             if (right.Count <= 1 || !checkChecksum(left, right))
                 continue;
-            if (auto result = constructResult(left, right))
-                return result;
+            if (!bestLeft || left.Count + right.Count > bestLeft->Count + bestRight->Count) {
+                if (constructResult(left, right)) {
+                    bestLeft = &left;
+                    bestRight = &right;
+                }
+            }
         }
     }
-    return std::nullopt;
+    if (!bestLeft)
+        return std::nullopt;
+    return constructResult(*bestLeft, *bestRight);
 }
 
 void RSS14Reader::reset()
