@@ -135,16 +135,12 @@ bool CodaBarReader::setCounters(const RowRuns& runs)
     if (firstWhite >= runs.Count())
         return false;
     runOrigin_ = runs.Start(firstWhite);
+    const size_t count = static_cast<size_t>(runs.Count() - firstWhite);
+    if (counters_.size() < count)
+        counters_.resize(std::max(count, 2 * counters_.size()));
     for (int i = firstWhite; i < runs.Count(); ++i)
-        counterAppend(runs.Length(i));
+        counters_[static_cast<size_t>(counterLength_++)] = runs.Length(i);
     return true;
-}
-
-void CodaBarReader::counterAppend(int run)
-{
-    if (counterLength_ >= static_cast<int>(counters_.size()))
-        counters_.resize(counters_.size() * 2);
-    counters_[static_cast<size_t>(counterLength_++)] = run;
 }
 
 int CodaBarReader::findStartPattern() const

@@ -46,7 +46,6 @@ public:
 private:
     /// Fills the run list from the first white pixel; false when the row has none.
     bool setCounters(const RowRuns& runs);
-    void counterAppend(int run);
     /// Run index of the first start character with enough white before it, or -1.
     int findStartPattern() const;
     /// Character index of the 7 runs at `position`, or -1.

@@ -38,8 +38,9 @@ std::optional<Code128Reader::StartPattern> Code128Reader::findStartPattern(const
     const auto found = findRunWindow(runs, 0, false, counters, [&](int patternStart, int patternEnd) {
         int bestVariance = MAX_AVG_VARIANCE;
         bestMatch = -1;
+        const WindowMatch window(counters, CHARACTER_MODULES, MAX_INDIVIDUAL_VARIANCE);
         for (int startCode = CODE_START_A; startCode <= CODE_START_C; ++startCode) {
-            const int variance = patternMatchVariance(counters, CODE_PATTERNS[startCode].span(), MAX_INDIVIDUAL_VARIANCE);
+            const int variance = window.variance(CODE_PATTERNS[startCode].span());
             if (variance < bestVariance) {
                 bestVariance = variance;
                 bestMatch = startCode;
@@ -60,9 +61,10 @@ bool Code128Reader::decodeCode(const Common::BitArray& row, std::span<int, 6> co
         return false;
     int bestVariance = MAX_AVG_VARIANCE;
     int bestMatch = -1;
+    const WindowMatch window(counters, CHARACTER_MODULES, MAX_INDIVIDUAL_VARIANCE);
     for (int d = 0; d < static_cast<int>(CODE_PATTERNS.size()); ++d) {
         // The stop pattern's seventh element (its final bar) takes no part.
-        const int variance = patternMatchVariance(counters, CODE_PATTERNS[d].span().first(6), MAX_INDIVIDUAL_VARIANCE);
+        const int variance = window.variance(CODE_PATTERNS[d].span().first(6));
         if (variance < bestVariance) {
             bestVariance = variance;
             bestMatch = d;

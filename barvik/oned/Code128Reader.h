@@ -59,6 +59,8 @@ public:
     static constexpr int CODE_START_B = 104;
     static constexpr int CODE_START_C = 105;
     static constexpr int CODE_STOP = 106;
+    /// Modules of every character's six runs (the stop pattern's final bar aside).
+    static constexpr int CHARACTER_MODULES = 11;
 
     /// Symbol character patterns indexed by code value 0-106 (the ISO/IEC 15417 character table).
     static constexpr std::array<Code128Pattern, 107> CODE_PATTERNS = Code128Pattern::table(
@@ -93,6 +95,7 @@ private:
         int code;
     };
     static std::optional<StartPattern> findStartPattern(const Common::BitArray& row, const RowRuns& runs);
+    static_assert(spansModules(CODE_PATTERNS, 6, CHARACTER_MODULES));
     static bool decodeCode(const Common::BitArray& row, std::span<int, 6> counters, int rowOffset, int& code);
 
     RowRuns runs_;

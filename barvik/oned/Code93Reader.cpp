@@ -25,9 +25,10 @@ static_assert(edgeWidthsAreDistinct());
 
 } // namespace
 
-std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row, int rowOffset, bool byEdges)
+std::optional<PixelRange> Code93Reader::findAsteriskPattern(const Common::BitArray& row, const RowRuns& runs,
+                                                            int rowOffset, bool byEdges)
 {
-    return findRunWindow(row, rowOffset, false, counters_, [&](int patternStart, int patternEnd) {
+    return findRunWindow(runs, rowOffset, false, counters_, [&](int patternStart, int patternEnd) {
         // Most windows fail here: the asterisk's fifth run is 4 of its 9 modules, so after the
         // rounding of toPattern it holds at least 3.5 / 9 of the width.
         const int64_t sum = std::accumulate(counters_.begin(), counters_.end(), int64_t{0});
@@ -119,6 +120,13 @@ bool Code93Reader::checkChecksums(std::string_view result)
 
 std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                              const DecodeSettings& settings)
+{
     // The first start character of the row is the reading; when nothing reads from it (it was
     // text or clutter in front of the symbol), the ones after it are tried. Then, for small and
     // blurred symbols whose single runs round wrongly, all of it again reading characters by their
@@ -127,7 +135,7 @@ std::optional<Result> Code93Reader::decodeRow(int rowNumber, const Common::BitAr
     for (const bool byEdges : {false, true}) {
         int offset = 0;
         for (int tries = 0; tries < MAX_START_TRIES && offset < row.Size(); ++tries) {
-            const auto start = findAsteriskPattern(row, offset, byEdges);
+            const auto start = findAsteriskPattern(row, runs, offset, byEdges);
             if (!start)
                 break;
             if (auto result = decodeFrom(*start, rowNumber, row, settings, byEdges))

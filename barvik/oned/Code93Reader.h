@@ -35,6 +35,8 @@ public:
     /// pairs decoded. Hint: NEED_RESULT_POINT_CALLBACK.
     using OneDReader::decodeRow;
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
 
     /// The nine-module pattern of six runs (each rounded to 1-4 modules), or -1.
     static int toPattern(std::span<const int> counters);
@@ -46,7 +48,8 @@ public:
 private:
     /// The first start/stop character at or after `rowOffset`; with `byEdges` also one that only its
     /// edge-to-edge widths show.
-    std::optional<PixelRange> findAsteriskPattern(const Common::BitArray& row, int rowOffset, bool byEdges);
+    std::optional<PixelRange> findAsteriskPattern(const Common::BitArray& row, const RowRuns& runs, int rowOffset,
+                                                  bool byEdges);
     std::optional<Result> decodeFrom(const PixelRange& start, int rowNumber, const Common::BitArray& row,
                                      const DecodeSettings& settings, bool byEdges);
     /// Start characters tried per row; bounds the cost of rows full of text or clutter.
@@ -60,6 +63,7 @@ private:
 
     std::string decodeRowResult_;
     std::array<int, 6> counters_{};
+    RowRuns runs_;
 };
 
 } // namespace Barvik::OneD

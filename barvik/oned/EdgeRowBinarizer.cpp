@@ -44,16 +44,23 @@ bool EdgeRowBinarizer::binarize(std::span<const uint8_t> greys, Common::BitArray
 
     // gradient[x] = smooth[x + 1] - smooth[x - 1] with smooth = [1 2 1] * greys, written out so the
     // smoothed row needs no buffer of its own.
+    // Only the pixels next to the row ends read clamped neighbours; the rest vectorises.
     gradient_.assign(static_cast<size_t>(width), 0);
-    auto grey = [&](int x) { return static_cast<int>(greys[static_cast<size_t>(std::clamp(x, 0, width - 1))]); };
-    for (int x = 1; x < width - 1; ++x)
-        gradient_[static_cast<size_t>(x)] = grey(x + 2) + 2 * grey(x + 1) - 2 * grey(x - 1) - grey(x - 2);
+    int* gradient = gradient_.data();
+    const uint8_t* g = greys.data();
+    auto grey = [&](int x) { return static_cast<int>(g[std::clamp(x, 0, width - 1)]); };
+    for (const int x : {1, width - 2})
+        gradient[x] = grey(x + 2) + 2 * grey(x + 1) - 2 * grey(x - 1) - grey(x - 2);
+    for (int x = 2; x < width - 2; ++x)
+        gradient[x] = int{g[x + 2]} + 2 * int{g[x + 1]} - 2 * int{g[x - 1]} - int{g[x - 2]};
 
     const int blocks = (width + BLOCK_SIZE - 1) / BLOCK_SIZE;
     blockStrength_.assign(static_cast<size_t>(blocks), 0);
-    for (int x = 0; x < width; ++x) {
-        auto& strength = blockStrength_[static_cast<size_t>(x / BLOCK_SIZE)];
-        strength = std::max(strength, std::abs(gradient_[static_cast<size_t>(x)]));
+    for (int block = 0; block < blocks; ++block) {
+        int strength = 0;
+        for (int x = block * BLOCK_SIZE; x < std::min(width, (block + 1) * BLOCK_SIZE); ++x)
+            strength = std::max(strength, std::abs(gradient[x]));
+        blockStrength_[static_cast<size_t>(block)] = strength;
     }
     auto threshold = [&](int x) {
         const int block = x / BLOCK_SIZE;

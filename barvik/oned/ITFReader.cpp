@@ -200,8 +200,9 @@ bool ITFReader::decodeDigit(std::span<const int> counters, int& bestMatch)
 {
     int bestVariance = MAX_AVG_VARIANCE; // worst variance we'll accept
     bestMatch = -1;
+    const WindowMatch window(counters, DIGIT_MODULES, MAX_INDIVIDUAL_VARIANCE);
     for (size_t i = 0; i < PATTERNS.size(); ++i) {
-        const int variance = patternMatchVariance(counters, PATTERNS[i], MAX_INDIVIDUAL_VARIANCE);
+        const int variance = window.variance(PATTERNS[i]);
         if (variance < bestVariance) {
             bestVariance = variance;
             bestMatch = static_cast<int>(i);

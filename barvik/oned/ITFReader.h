@@ -37,6 +37,9 @@ public:
         {N, N, W, W, N}, {W, N, N, N, W}, {N, W, N, N, W}, {W, W, N, N, N}, {N, N, W, N, W},
         {W, N, W, N, N}, {N, W, W, N, N}, {N, N, N, W, W}, {W, N, N, W, N}, {N, W, N, W, N},
     }};
+    /// Modules of every digit's five runs.
+    static constexpr int DIGIT_MODULES = 2 * W + 3 * N;
+    static_assert(spansModules(PATTERNS, 5, DIGIT_MODULES));
 
     ITFReader() { text_.reserve(20); }
 

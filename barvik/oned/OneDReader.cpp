@@ -504,6 +504,28 @@ bool OneDReader::recordPatternInReverse(const Common::BitArray& row, int start, 
     return recordPattern(row, start + 1, counters);
 }
 
+namespace {
+
+// The mean deviation per pixel of the first counters.size() runs from `pattern`, scaled by 256, or
+// NO_MATCH, for runs of `total` pixels whose pattern module is `unitBarWidth` (fixed point with 8
+// fraction bits; 64-bit products keep very wide rows exact).
+int scaledVariance(std::span<const int> counters, std::span<const int> pattern, int64_t total, int64_t unitBarWidth,
+                   int64_t maxVariance)
+{
+    int64_t totalVariance = 0;
+    for (size_t x = 0; x < counters.size(); ++x) {
+        const int64_t counter = int64_t{counters[x]} << OneDReader::INTEGER_MATH_SHIFT;
+        const int64_t scaledPattern = int64_t{pattern[x]} * unitBarWidth;
+        const int64_t variance = counter > scaledPattern ? counter - scaledPattern : scaledPattern - counter;
+        if (variance > maxVariance)
+            return OneDReader::NO_MATCH;
+        totalVariance += variance;
+    }
+    return static_cast<int>(totalVariance / total);
+}
+
+} // namespace
+
 int OneDReader::patternMatchVariance(std::span<const int> counters, std::span<const int> pattern,
                                      int maxIndividualVariance)
 {
@@ -516,21 +538,29 @@ int OneDReader::patternMatchVariance(std::span<const int> counters, std::span<co
     }
     if (total < patternLength || patternLength <= 0)
         return NO_MATCH;
-
-    // Fixed point with 8 fraction bits; 64-bit products keep very wide rows exact.
     const int64_t unitBarWidth = (total << INTEGER_MATH_SHIFT) / patternLength;
     const int64_t maxVariance = (int64_t{maxIndividualVariance} * unitBarWidth) >> INTEGER_MATH_SHIFT;
+    return scaledVariance(counters.first(numCounters), pattern, total, unitBarWidth, maxVariance);
+}
 
-    int64_t totalVariance = 0;
-    for (size_t x = 0; x < numCounters; ++x) {
-        const int64_t counter = int64_t{counters[x]} << INTEGER_MATH_SHIFT;
-        const int64_t scaledPattern = int64_t{pattern[x]} * unitBarWidth;
-        const int64_t variance = counter > scaledPattern ? counter - scaledPattern : scaledPattern - counter;
-        if (variance > maxVariance)
-            return NO_MATCH;
-        totalVariance += variance;
-    }
-    return static_cast<int>(totalVariance / total);
+OneDReader::WindowMatch::WindowMatch(std::span<const int> counters, int patternLength, int maxIndividualVariance)
+    : counters_(counters), patternLength_(patternLength), maxIndividualVariance_(maxIndividualVariance)
+{
+    for (const int counter : counters)
+        total_ += counter;
+    if (total_ < patternLength || patternLength <= 0)
+        return;
+    unitBarWidth_ = (total_ << INTEGER_MATH_SHIFT) / patternLength;
+    maxVariance_ = (int64_t{maxIndividualVariance} * unitBarWidth_) >> INTEGER_MATH_SHIFT;
+}
+
+int OneDReader::WindowMatch::variance(std::span<const int> pattern) const
+{
+    if (pattern.size() < counters_.size())
+        return patternMatchVariance(counters_, pattern, maxIndividualVariance_);
+    if (unitBarWidth_ == 0)
+        return NO_MATCH;
+    return scaledVariance(counters_, pattern, total_, unitBarWidth_, maxVariance_);
 }
 
 } // namespace Barvik::OneD

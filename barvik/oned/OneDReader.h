@@ -11,6 +11,7 @@
 #include "barvik/core/Reader.h"
 #include "barvik/oned/RowRuns.h"
 
+#include <cstdint>
 #include <span>
 
 namespace Barvik::OneD {
@@ -58,6 +59,40 @@ public:
     /// `pattern` take part when it is longer.
     static int patternMatchVariance(std::span<const int> counters, std::span<const int> pattern,
                                     int maxIndividualVariance);
+
+    /// A window of runs matched against several patterns of `patternLength` modules (the
+    /// characters of one symbology): patternMatchVariance's figures, with the window's scale
+    /// worked out once for all of them. `counters` must outlive it.
+    class WindowMatch {
+    public:
+        WindowMatch(std::span<const int> counters, int patternLength, int maxIndividualVariance);
+        /// patternMatchVariance(counters, pattern, maxIndividualVariance) for a pattern whose first
+        /// counters.size() elements add up to patternLength (see spansModules).
+        int variance(std::span<const int> pattern) const;
+
+    private:
+        std::span<const int> counters_;
+        int patternLength_;
+        int maxIndividualVariance_;
+        int64_t total_ = 0;
+        int64_t unitBarWidth_ = 0;
+        int64_t maxVariance_ = 0;
+    };
+
+    /// Whether the first `runs` elements of every pattern of `patterns` add up to `modules`: the
+    /// tables WindowMatch may take.
+    template <typename Patterns>
+    static constexpr bool spansModules(const Patterns& patterns, size_t runs, int modules)
+    {
+        for (const auto& pattern : patterns) {
+            int sum = 0;
+            for (size_t i = 0; i < runs; ++i)
+                sum += pattern[static_cast<int>(i)];
+            if (sum != modules || static_cast<size_t>(pattern.size()) < runs)
+                return false;
+        }
+        return true;
+    }
 
 protected:
     /// The two ends of a symbol read on row `rowNumber`, as result points; they are first reported

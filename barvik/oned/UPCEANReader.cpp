@@ -76,8 +76,13 @@ bool UPCEANReader::decodeDigit(const Common::BitArray& row, std::span<int, 4> co
         return false;
     int bestVariance = MAX_AVG_VARIANCE;
     int bestMatch = -1;
+    // Each pattern of the digit tables spans DIGIT_MODULES.
+    const bool digitTable = (patterns.data() == L_PATTERNS.data() && patterns.size() <= L_PATTERNS.size()) ||
+                            (patterns.data() == L_AND_G_PATTERNS.data() && patterns.size() <= L_AND_G_PATTERNS.size());
+    const WindowMatch window(counters, DIGIT_MODULES, MAX_INDIVIDUAL_VARIANCE);
     for (size_t i = 0; i < patterns.size(); ++i) {
-        const int variance = patternMatchVariance(counters, patterns[i], MAX_INDIVIDUAL_VARIANCE);
+        const int variance = digitTable ? window.variance(patterns[i])
+                                        : patternMatchVariance(counters, patterns[i], MAX_INDIVIDUAL_VARIANCE);
         if (variance < bestVariance) {
             bestVariance = variance;
             bestMatch = static_cast<int>(i);

@@ -131,6 +131,7 @@ private:
     };
 
     static constexpr int DIGIT_MODULES = 7;
+    static_assert(spansModules(L_PATTERNS, 4, DIGIT_MODULES) && spansModules(L_AND_G_PATTERNS, 4, DIGIT_MODULES));
 
     /// Modules from the start of the start guard to the end of the end guard.
     int symbolModules() const;

@@ -73,21 +73,28 @@ std::optional<CrossCheck> crossCheck(const Common::BitMatrix& image, int x0, int
         int x = x0;
         int y = y0;
         const auto inside = [&] { return x >= 0 && y >= 0 && x < width && y < height; };
-        int count = 0;
-        while (inside() && !image.get(x, y) && count <= maxRun) {
-            ++count;
-            x += sx;
-            y += sy;
-        }
-        centreHalves[static_cast<size_t>(side)] = count;
-        for (int ring = 0; ring < RINGS_PER_SIDE; ++ring) {
-            const bool dark = ring % 2 == 0;
-            count = 0;
-            while (inside() && image.get(x, y) == dark && count <= maxRun) {
+        // The pixels of colour `dark` from (x, y) on, at most maxRun + 1, stepping past them. The
+        // steps left inside the image bound the walk, so the pixels need no bounds test.
+        const auto runFrom = [&](bool dark) {
+            if (!inside())
+                return 0;
+            int limit = maxRun + 1;
+            if (sx != 0)
+                limit = std::min(limit, sx > 0 ? width - x : x + 1);
+            if (sy != 0)
+                limit = std::min(limit, sy > 0 ? height - y : y + 1);
+            int count = 0;
+            while (count < limit && image.get(x, y) == dark) {
                 ++count;
                 x += sx;
                 y += sy;
             }
+            return count;
+        };
+        int count = runFrom(false);
+        centreHalves[static_cast<size_t>(side)] = count;
+        for (int ring = 0; ring < RINGS_PER_SIDE; ++ring) {
+            count = runFrom(ring % 2 == 0);
             // Every ring must be closed by its neighbour, the outer dark one by the light gap.
             if (count == 0 || count > maxRun || !inside())
                 return std::nullopt;

@@ -43,10 +43,18 @@ void checksumAndSum(std::span<const int> counts, int& portion, int& sum)
 
 std::optional<Result> RSS14Reader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings)
 {
-    addOrTally(possibleLeftPairs_, decodePair(row, false, rowNumber, settings));
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> RSS14Reader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                             const DecodeSettings& settings)
+{
+    addOrTally(possibleLeftPairs_, decodePair(row, runs, false, rowNumber, settings));
     reversedRow_ = row;
     reversedRow_.reverse();
-    addOrTally(possibleRightPairs_, decodePair(reversedRow_, true, rowNumber, settings));
+    reversedRuns_.assign(reversedRow_);
+    addOrTally(possibleRightPairs_, decodePair(reversedRow_, reversedRuns_, true, rowNumber, settings));
 
     // Under poor light a row can misread a half the same way again and again, and the checksum
     // lets one such misread in 79 through; of the combinations that pass, the one whose halves
@@ -125,26 +133,26 @@ bool RSS14Reader::checkChecksum(const Pair& leftPair, const Pair& rightPair)
     return checkValue == targetCheckValue;
 }
 
-std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, bool right, int rowNumber,
-                                            const DecodeSettings& settings)
+std::optional<Pair> RSS14Reader::decodePair(const Common::BitArray& row, const RowRuns& runs, bool right,
+                                            int rowNumber, const DecodeSettings& settings)
 {
     finderSlackSeen_ = false;
-    if (auto pair = decodePairWith(row, right, rowNumber, settings, false))
+    if (auto pair = decodePairWith(row, runs, right, rowNumber, settings, false))
         return pair;
     // Only where a window missed the finder test by its narrowest run alone.
     if (!finderSlackSeen_)
         return std::nullopt;
-    return decodePairWith(row, right, rowNumber, settings, true);
+    return decodePairWith(row, runs, right, rowNumber, settings, true);
 }
 
-std::optional<Pair> RSS14Reader::decodePairWith(const Common::BitArray& row, bool right, int rowNumber,
-                                                const DecodeSettings& settings, bool finderSlack)
+std::optional<Pair> RSS14Reader::decodePairWith(const Common::BitArray& row, const RowRuns& runs, bool right,
+                                                int rowNumber, const DecodeSettings& settings, bool finderSlack)
 {
     // The first finder-like window of the row is the reading; when it is not one (text, another
     // symbol or clutter in front of the symbol), the windows after it are tried.
     int offset = 0;
     for (int tries = 0; tries < MAX_FINDER_TRIES && offset < row.Size(); ++tries) {
-        const auto startEnd = findFinderPattern(row, right, offset, finderSlack);
+        const auto startEnd = findFinderPattern(row, runs, right, offset, finderSlack);
         if (!startEnd)
             return std::nullopt;
         offset = (*startEnd)[0] + decodeFinderCounters_[0] + decodeFinderCounters_[1];
@@ -176,12 +184,12 @@ std::optional<Pair> RSS14Reader::decodePairAt(const Common::BitArray& row, bool 
                 std::move(*pattern));
 }
 
-std::optional<PixelRange> RSS14Reader::findFinderPattern(const Common::BitArray& row, bool rightFinderPattern,
-                                                         int rowOffset, bool finderSlack)
+std::optional<PixelRange> RSS14Reader::findFinderPattern(const Common::BitArray& row, const RowRuns& runs,
+                                                         bool rightFinderPattern, int rowOffset, bool finderSlack)
 {
     // The left half is searched from its first bar, the right half (in the mirrored row) from its
     // first space.
-    return findRunWindow(row, rowOffset, rightFinderPattern, decodeFinderCounters_, [&](int patternStart, int) {
+    return findRunWindow(runs, rowOffset, rightFinderPattern, decodeFinderCounters_, [&](int patternStart, int) {
         const FinderFit fit = finderFit(decodeFinderCounters_);
         // The second try decodes only the windows the first one passed over.
         if (finderSlack)

@@ -21,6 +21,8 @@ public:
     using OneDReader::decodeRow;
     /// Reports the centre of each finder found to the settings' result-point callback.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
     void reset() override;
 
     const std::vector<Pair>& PossibleLeftPairs() const { return possibleLeftPairs_; }
@@ -33,15 +35,16 @@ public:
 private:
     /// The half found with the finder test, else, where a window failed that test by its narrowest
     /// run only, the half found with a pixel of slack there.
-    std::optional<Pair> decodePair(const Common::BitArray& row, bool right, int rowNumber,
+    /// `runs` are those of `row`.
+    std::optional<Pair> decodePair(const Common::BitArray& row, const RowRuns& runs, bool right, int rowNumber,
                                    const DecodeSettings& settings);
-    std::optional<Pair> decodePairWith(const Common::BitArray& row, bool right, int rowNumber,
+    std::optional<Pair> decodePairWith(const Common::BitArray& row, const RowRuns& runs, bool right, int rowNumber,
                                        const DecodeSettings& settings, bool finderSlack);
     std::optional<Pair> decodePairAt(const Common::BitArray& row, bool right, int rowNumber, const PixelRange& startEnd,
                                      const DecodeSettings& settings);
     /// The first finder-like window of four runs at or after `rowOffset`.
-    std::optional<PixelRange> findFinderPattern(const Common::BitArray& row, bool rightFinderPattern, int rowOffset,
-                                                bool finderSlack);
+    std::optional<PixelRange> findFinderPattern(const Common::BitArray& row, const RowRuns& runs,
+                                                bool rightFinderPattern, int rowOffset, bool finderSlack);
     /// Finder-like windows tried per row half; bounds the cost of rows full of text or clutter.
     static constexpr int MAX_FINDER_TRIES = 16;
     std::optional<FinderPattern> parseFoundFinderPattern(const Common::BitArray& row, int rowNumber, bool right,
@@ -54,6 +57,8 @@ private:
     std::vector<Pair> possibleLeftPairs_;
     std::vector<Pair> possibleRightPairs_;
     Common::BitArray reversedRow_;
+    RowRuns runs_;
+    RowRuns reversedRuns_;
     /// A window of the last search passed the finder test only with slack.
     bool finderSlackSeen_ = false;
 };

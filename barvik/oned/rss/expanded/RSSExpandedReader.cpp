@@ -65,8 +65,17 @@ bool containsAll(const std::vector<ExpandedPair>& haystack, std::span<const Expa
 
 } // namespace
 
-std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings&)
+std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row,
+                                                   const DecodeSettings& settings)
 {
+    runs_.assign(row);
+    return decodeRow(rowNumber, row, runs_, settings);
+}
+
+std::optional<Result> RSSExpandedReader::decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                                   const DecodeSettings&)
+{
+    rowRuns_ = &runs;
     finderSlack_ = false;
     finderSlackSeen_ = false;
     if (auto result = decodeRowPairs(rowNumber, row))
@@ -244,7 +253,7 @@ bool RSSExpandedReader::findNextPair(const Common::BitArray& row, int forcedOffs
     const bool searchingEvenPair = (pairs_.size() % 2 != 0) != startFromEven_;
 
     auto& counters = decodeFinderCounters_;
-    const auto found = findRunWindow(row, rowOffset, false, counters, [&](int patternStart, int patternEnd) {
+    const auto found = findRunWindow(*rowRuns_, rowOffset, false, counters, [&](int patternStart, int patternEnd) {
         // Even pairs carry the finder mirrored.
         if (searchingEvenPair)
             std::reverse(counters.begin(), counters.end());

@@ -30,6 +30,8 @@ public:
     using OneDReader::decodeRow;
     /// Uses no settings.
     std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const DecodeSettings& settings) override;
+    std::optional<Result> decodeRow(int rowNumber, const Common::BitArray& row, const RowRuns& runs,
+                                    const DecodeSettings& settings) override;
     void reset() override;
 
     const std::vector<ExpandedPair>& Pairs() const { return pairs_; }
@@ -86,6 +88,9 @@ private:
     std::vector<ExpandedPair> pairs_;
     std::vector<ExpandedRow> rows_;
     PixelRange startEnd_{};
+    // The runs of the row being decoded (runs_ when the caller measured none), for the finder search.
+    RowRuns runs_;
+    const RowRuns* rowRuns_ = nullptr;
     bool startFromEven_ = false;
 
     // The stored rows at the last search that found nothing: a search over the same rows is
