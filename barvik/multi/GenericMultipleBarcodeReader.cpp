@@ -1,6 +1,9 @@
 #include "barvik/multi/GenericMultipleBarcodeReader.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
 #include <cmath>
 #include <cstdint>
 
@@ -35,16 +38,39 @@ bool isLinear(BarcodeFormat format)
 // format from some of its characters, or, rarely, a misread of the same length. Such a reading
 // lies along the first one's segment (within the part of its length a symbol's height takes) and
 // is not a symbol of its own: two symbols do not overlap.
+// The two points of a reading farthest apart: its segment. RSS readings give both ends of each
+// finder, whose first two points span one finder only.
+std::optional<std::pair<ResultPoint, ResultPoint>> segmentOf(const ResultPoints& points)
+{
+    std::optional<std::pair<ResultPoint, ResultPoint>> segment;
+    float longest = -1.0f;
+    for (size_t i = 0; i < points.size(); ++i)
+        for (size_t j = i + 1; j < points.size(); ++j) {
+            if (!points[i] || !points[j])
+                continue;
+            const float dx = points[j]->X() - points[i]->X();
+            const float dy = points[j]->Y() - points[i]->Y();
+            if (dx * dx + dy * dy > longest) {
+                longest = dx * dx + dy * dy;
+                segment.emplace(*points[i], *points[j]);
+            }
+        }
+    return segment;
+}
+
 bool isFragmentOf(const Result& candidate, const Result& whole)
 {
-    const auto& points = whole.resultPoints();
     const auto& candidatePoints = candidate.resultPoints();
     if (candidate.barcodeFormat() != whole.barcodeFormat() || !isLinear(whole.barcodeFormat()) ||
         !candidate.Text() || !whole.Text() || candidate.Text()->size() > whole.Text()->size() ||
-        points.size() < 2 || !points[0] || !points[1] || candidatePoints.size() < 2)
+        candidatePoints.size() < 2)
         return false;
-    const float dx = points[1]->X() - points[0]->X();
-    const float dy = points[1]->Y() - points[0]->Y();
+    const auto segment = segmentOf(whole.resultPoints());
+    if (!segment)
+        return false;
+    const std::array<ResultPoint, 2> points{segment->first, segment->second};
+    const float dx = points[1].X() - points[0].X();
+    const float dy = points[1].Y() - points[0].Y();
     const float lengthSquared = dx * dx + dy * dy;
     if (lengthSquared <= 0.0f)
         return false;
@@ -57,8 +83,8 @@ bool isFragmentOf(const Result& candidate, const Result& whole)
     for (size_t i = 0; i < 2; ++i) {
         if (!candidatePoints[i])
             return false;
-        const float px = candidatePoints[i]->X() - points[0]->X();
-        const float py = candidatePoints[i]->Y() - points[0]->Y();
+        const float px = candidatePoints[i]->X() - points[0].X();
+        const float py = candidatePoints[i]->Y() - points[0].Y();
         const float along = (px * dx + py * dy) / length;
         const float across = std::abs(px * dy - py * dx) / length;
         if (along < -0.05f * length || along > 1.05f * length || across > maxAcross)

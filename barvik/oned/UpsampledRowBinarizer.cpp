@@ -64,7 +64,44 @@ bool UpsampledRowBinarizer::binarize(std::span<const uint8_t> greys, Common::Bit
         const int midpoint = (9 * (grey(x) + grey(x + 1)) - grey(x - 1) - grey(x + 2) + 8) >> 4;
         upsampled_[static_cast<size_t>(SCALE * x + 1)] = static_cast<uint8_t>(std::clamp(midpoint, 0, 255));
     }
-    return edges_.binarize(upsampled_, row);
+    return thresholdLocally(row);
+}
+
+bool UpsampledRowBinarizer::thresholdLocally(Common::BitArray& row)
+{
+    const int width = static_cast<int>(upsampled_.size());
+    if (row.Size() < width)
+        row = Common::BitArray(width);
+    else
+        row.clear();
+    const int blocks = (width + BLOCK_SIZE - 1) / BLOCK_SIZE;
+    blockLow_.assign(static_cast<size_t>(blocks), 255);
+    blockHigh_.assign(static_cast<size_t>(blocks), 0);
+    for (int x = 0; x < width; ++x) {
+        const uint8_t grey = upsampled_[static_cast<size_t>(x)];
+        const auto block = static_cast<size_t>(x / BLOCK_SIZE);
+        blockLow_[block] = std::min(blockLow_[block], grey);
+        blockHigh_[block] = std::max(blockHigh_[block], grey);
+    }
+    bool anyBar = false;
+    for (int block = 0; block < blocks; ++block) {
+        int low = 255;
+        int high = 0;
+        for (int near = std::max(0, block - NEIGHBOUR_BLOCKS); near <= std::min(blocks - 1, block + NEIGHBOUR_BLOCKS); ++near) {
+            low = std::min(low, static_cast<int>(blockLow_[static_cast<size_t>(near)]));
+            high = std::max(high, static_cast<int>(blockHigh_[static_cast<size_t>(near)]));
+        }
+        if (high - low < MIN_SWING)
+            continue;
+        const int threshold = (low + high + 1) / 2;
+        const int end = std::min(width, (block + 1) * BLOCK_SIZE);
+        for (int x = block * BLOCK_SIZE; x < end; ++x)
+            if (upsampled_[static_cast<size_t>(x)] < threshold) {
+                row.set(x);
+                anyBar = true;
+            }
+    }
+    return anyBar;
 }
 
 } // namespace Barvik::OneD
