@@ -7,9 +7,10 @@
 // pixel. (Cutting at gradient extrema, as EdgeRowBinarizer does, widens bars of one or two pixels:
 // the two edges of a blurred thin bar pull their extrema apart.)
 //
-// The doubled row is only worth reading where bars that narrow can be: mayHoldSmallModules() asks
-// for a run of narrow, strong alternations first, which rows of blank paper, noise and
-// wide-barred symbols lack.
+// Only stretches of the row where bars that narrow can be are doubled: chains of strong light-dark
+// alternations a few pixels apart, with room for a quiet zone either side. Blank paper, noise and
+// wide-barred symbols have none, and the rest of the doubled row stays white, so the readers
+// walk few runs on rows of clutter.
 
 #include "barvik/common/BitArray.h"
 
@@ -25,24 +26,31 @@ public:
     /// i / SCALE of the grey row.
     static constexpr int SCALE = 2;
 
-    /// Whether `greys` holds enough strong light-dark alternations at most a few pixels apart for a
-    /// symbol with narrow bars of 1 to 2.5 pixels.
-    static bool mayHoldSmallModules(std::span<const uint8_t> greys);
-
-    /// Writes the bars of `greys`, interpolated to SCALE times its width, into `row` (resized when
-    /// smaller); false when no bar was found. Buffers grow once per width and are reused.
+    /// Writes the bars of the small-module stretches of `greys`, interpolated to SCALE times its
+    /// width, into `row` (resized when smaller, white elsewhere); false when the row holds no such
+    /// stretch. Buffers grow once per width and are reused.
     bool binarize(std::span<const uint8_t> greys, Common::BitArray& row);
 
 private:
+    struct Stretch {
+        int begin;
+        int end;
+    };
+
     /// Doubled pixels per block of the local grey range.
     static constexpr int BLOCK_SIZE = 16;
     /// Blocks either side whose range joins a block's: 40 pixels of the grey row, wider than
     /// any element of a symbol with modules up to 2.5 pixels.
     static constexpr int NEIGHBOUR_BLOCKS = 2;
 
-    /// Sets the pixels of the doubled row darker than the middle of the local grey range.
-    bool thresholdLocally(Common::BitArray& row);
+    /// Fills stretches_ with the parts of `greys` that hold enough narrow, strong alternations for
+    /// a symbol with narrow bars of 1 to 2.5 pixels.
+    void findSmallModuleStretches(std::span<const uint8_t> greys);
+    /// Interpolates `greys` over `stretch` into the doubled row and sets the pixels there darker
+    /// than the middle of the local grey range; true when any was.
+    bool thresholdStretch(std::span<const uint8_t> greys, Stretch stretch, Common::BitArray& row);
 
+    std::vector<Stretch> stretches_;
     std::vector<uint8_t> upsampled_;
     std::vector<uint8_t> blockLow_;
     std::vector<uint8_t> blockHigh_;
