@@ -127,10 +127,10 @@ bool UpsampledRowBinarizer::thresholdStretch(std::span<const uint8_t> greys, Str
         // A flat neighbourhood is paper or the inside of a wide bar seen from far off; leave it.
         if (high - low < MIN_SWING)
             continue;
-        const int threshold = (low + high + 1) / 2;
+        const int threshold = (low + high) / 2;
         const int end = std::min(length, (block + 1) * BLOCK_SIZE);
         for (int x = block * BLOCK_SIZE; x < end; ++x)
-            if (upsampled_[static_cast<size_t>(x)] < threshold) {
+            if (upsampled_[static_cast<size_t>(x)] <= threshold) {
                 row.set(offset + x);
                 anyBar = true;
             }
