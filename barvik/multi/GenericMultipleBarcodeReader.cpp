@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <utility>
 #include <cmath>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace Barvik::Multi {
 namespace {
@@ -33,11 +33,6 @@ bool isLinear(BarcodeFormat format)
     return (static_cast<uint32_t>(format) & LINEAR) != 0;
 }
 
-// A linear symbol's reading is a segment along one row through it. Once a symbol is read, the
-// strips around it still hold parts of it, and a row there can spell a shorter text of the same
-// format from some of its characters, or, rarely, a misread of the same length. Such a reading
-// lies along the first one's segment (within the part of its length a symbol's height takes) and
-// is not a symbol of its own: two symbols do not overlap.
 // The two points of a reading farthest apart: its segment. RSS readings give both ends of each
 // finder, whose first two points span one finder only.
 std::optional<std::pair<ResultPoint, ResultPoint>> segmentOf(const ResultPoints& points)
@@ -58,6 +53,11 @@ std::optional<std::pair<ResultPoint, ResultPoint>> segmentOf(const ResultPoints&
     return segment;
 }
 
+// A linear symbol's reading is a segment along one row through it. Once a symbol is read, the
+// strips around it still hold parts of it, and a row there can spell a shorter text of the same
+// format from some of its characters, or, rarely, a misread of the same length. Such a reading
+// lies along the first one's segment (within the part of its length a symbol's height takes) and
+// is not a symbol of its own: two symbols do not overlap.
 bool isFragmentOf(const Result& candidate, const Result& whole)
 {
     const auto& candidatePoints = candidate.resultPoints();

@@ -450,8 +450,9 @@ std::optional<Result> OneDReader::decodeSmallModules(BinaryBitmap& image, const 
     // Points found along doubled rows are reported once mapped back.
     DecodeSettings doubledSettings = settings;
     doubledSettings.resultPointCallback = nullptr;
-    // Rows are doubled only where narrow bars may be; every reading must repeat on a nearby row. Stacked RSS rows and RSS-14 halves kept by the earlier passes were measured at
-    // the single scale and do not combine with these.
+    // Rows are doubled only where narrow bars may be; every reading must repeat on a nearby row.
+    // Stacked RSS rows and RSS-14 halves kept by the earlier passes were measured at the single
+    // scale and do not combine with these.
     reset();
     const RowPlan plan{SCALE * image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height, 0, true};
     auto result = scanRows(*this, plan, [&](int y, Common::BitArray& row) {
