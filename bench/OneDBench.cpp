@@ -69,6 +69,14 @@ BENCHMARK(BM_DecodeLowContrastCode128)->Args({640, 480, 1})->Args({1920, 1080, 1
 static void BM_DecodeTurnedUPCA(benchmark::State& state) { Bench::decodeImage(state, "oned_quality/turned_upca.jpg"); }
 BENCHMARK(BM_DecodeTurnedUPCA)->Args({640, 480, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
 
+// An RSS-14 with 1.5-pixel modules, read only by the last TRY_HARDER pass, over rows at twice their
+// resolution: what a hit there costs (BM_OneDMiss with TRY_HARDER shows what the pass adds to a miss).
+static void BM_DecodeSmallModuleRSS14(benchmark::State& state)
+{
+    Bench::decodeImage(state, "oned_small/rss14_m150_blur.png");
+}
+BENCHMARK(BM_DecodeSmallModuleRSS14)->Args({640, 480, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);
+
 // A dull EAN-13 whose 5-digit add-on is read from edge-cut rows after the thresholded rows missed it.
 static void BM_DecodeDullAddOn(benchmark::State& state)
 {

@@ -206,3 +206,43 @@ TEST(MultiReaderTest, MisreadOfTheSameLengthWithinASymbolIsNoSymbol)
     const auto texts = textsFound(delegate, 400, 400);
     EXPECT_EQ(texts, (std::vector<std::string>{"06543217", "20012345678909", "01234565"}));
 }
+
+namespace {
+
+// An RSS-14 read whole (points: both ends of its left finder, then of its right finder), and in the
+// strip below it a misread of the same length from rows through the lower part of its bars.
+class RssMisreadReader : public Reader {
+public:
+    using Reader::decode;
+    std::optional<Result> decode(BinaryBitmap& image, const DecodeHints*) override
+    {
+        auto halves = [](std::string text, float leftY, float rightY) {
+            return Result(std::move(text), std::nullopt,
+                          ResultPoints{ResultPoint(100, leftY), ResultPoint(124, leftY), ResultPoint(195.5f, rightY),
+                                       ResultPoint(171.5f, rightY)},
+                          BarcodeFormat::RSS_14);
+        };
+        if (image.Width() == 400 && image.Height() == 300)
+            return halves("52949203506618", 100, 100);
+        if (image.Width() == 400 && image.Height() == 200)
+            return halves("52953559113895", 29, 76);
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+TEST(MultiReaderTest, SameLengthMisreadAlongAnRSSReadingIsNoSymbol)
+{
+    // The segment of a reading runs between its two points farthest apart: here from the left
+    // finder's start to the right finder's end, not along the left finder alone.
+    std::vector<uint8_t> greys(400 * 300, 255);
+    BinaryBitmap bitmap(std::make_unique<Common::HybridBinarizer>(
+        Common::RGBLuminanceSource::fromLuminances(greys, 400, 300)));
+    RssMisreadReader delegate;
+    Multi::GenericMultipleBarcodeReader reader(delegate);
+    const auto results = reader.decodeMultiple(bitmap, nullptr);
+    ASSERT_TRUE(results);
+    ASSERT_EQ(results->size(), 1u);
+    EXPECT_EQ(results->front().Text(), "52949203506618");
+}

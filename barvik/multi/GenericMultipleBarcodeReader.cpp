@@ -84,15 +84,19 @@ bool isFragmentOf(const Result& candidate, const Result& whole)
     // across as short symbols are tall. Two symbols stacked that close would touch.
     const bool sameLength = candidate.Text()->size() == whole.Text()->size();
     const float maxAcross = textInside ? length : sameLength ? MISREAD_ACROSS * length : length / 3.0f;
-    for (const ResultPoint& point : *candidateEnds) {
+    auto liesAlong = [&](const ResultPoint& point, float across) {
         const float px = point.X() - points[0].X();
         const float py = point.Y() - points[0].Y();
         const float along = (px * dx + py * dy) / length;
-        const float across = std::abs(px * dy - py * dx) / length;
-        if (along < -0.05f * length || along > 1.05f * length || across > maxAcross)
-            return false;
-    }
-    return true;
+        return along >= -0.05f * length && along <= 1.05f * length && std::abs(px * dy - py * dx) / length <= across;
+    };
+    if (liesAlong((*candidateEnds)[0], maxAcross) && liesAlong((*candidateEnds)[1], maxAcross))
+        return true;
+    // An RSS-14 misread may pair a half from a row further down; its left finder (the first two
+    // points) still lies on the symbol's row.
+    const auto& candidatePoints = candidate.resultPoints();
+    return sameLength && candidate.barcodeFormat() == BarcodeFormat::RSS_14 && candidatePoints.size() >= 2 &&
+           liesAlong(*candidatePoints[0], length / 3.0f) && liesAlong(*candidatePoints[1], length / 3.0f);
 }
 
 } // namespace

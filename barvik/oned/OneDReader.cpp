@@ -4,6 +4,7 @@
 #include "barvik/core/SupportClass.h"
 #include "barvik/oned/DiagonalLuminanceSource.h"
 #include "barvik/oned/EdgeRowBinarizer.h"
+#include "barvik/oned/UpsampledRowBinarizer.h"
 #include "barvik/oned/UPCEANReader.h"
 
 #include <algorithm>
@@ -357,9 +358,10 @@ std::optional<Result> OneDReader::decode(BinaryBitmap& image, const DecodeHints*
             unrotate(*result, rotatedImage->Height());
             return result;
         }
-        return decodeDiagonally(image, settings);
+        if (auto result = decodeDiagonally(image, settings))
+            return result;
     }
-    return std::nullopt;
+    return decodeSmallModules(image, settings);
 }
 
 std::optional<Result> OneDReader::doDecode(BinaryBitmap& image, const DecodeSettings& settings)
@@ -434,6 +436,37 @@ std::optional<Result> OneDReader::decodeDiagonally(BinaryBitmap& image, const De
         return result;
     }
     return std::nullopt;
+}
+
+std::optional<Result> OneDReader::decodeSmallModules(BinaryBitmap& image, const DecodeSettings& settings)
+{
+    constexpr int SCALE = UpsampledRowBinarizer::SCALE;
+    const auto& source = image.binarizer().LuminanceSource();
+    if (!source)
+        return std::nullopt;
+    const int height = image.Height();
+    std::vector<uint8_t> greys;
+    UpsampledRowBinarizer binarizer;
+    // Points found along doubled rows are reported once mapped back.
+    DecodeSettings doubledSettings = settings;
+    doubledSettings.resultPointCallback = nullptr;
+    // Rows are doubled only where narrow bars may be; every reading must repeat on a nearby row.
+    // Stacked RSS rows and RSS-14 halves kept by the earlier passes were measured at the single
+    // scale and do not combine with these.
+    reset();
+    const RowPlan plan{SCALE * image.Width(), height, std::max(1, height >> EDGE_STEP_SHIFT), height, 0, true};
+    auto result = scanRows(*this, plan, [&](int y, Common::BitArray& row) {
+        return binarizer.binarize(source->getRow(y, greys), row);
+    }, doubledSettings);
+    reset();
+    if (!result)
+        return std::nullopt;
+    for (auto& point : result->resultPoints())
+        if (point) {
+            *point = ResultPoint(point->X() / SCALE, point->Y());
+            settings.reportPoint(*point);
+        }
+    return result;
 }
 
 std::optional<Result> OneDReader::decodeFromBlackMatrix(BinaryBitmap& image, const DecodeSettings& settings)

@@ -122,6 +122,10 @@ private:
     /// Trying harder with rotation, last of all: lines at 45 degrees either way, then at 22.5 and
     /// 67.5, for symbols turned too far for rows and columns.
     std::optional<Result> decodeDiagonally(BinaryBitmap& image, const DecodeSettings& settings);
+    /// Trying harder, after every other pass found nothing: rows with narrow alternations read at
+    /// twice their resolution (UpsampledRowBinarizer), for symbols of 1 to 2.5 pixels per module
+    /// whose thresholded widths are too coarse to round to module counts.
+    std::optional<Result> decodeSmallModules(BinaryBitmap& image, const DecodeSettings& settings);
 };
 
 } // namespace Barvik::OneD
