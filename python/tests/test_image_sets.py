@@ -22,6 +22,7 @@ MINIMUMS = {
     "maxicode": 28,     # 36
     "msi": 20,          # 24
     "oned_quality": 42, # 84, damaged ones included (those must give nothing wrong)
+    "oned_small": 28,   # 30
     "pdf417": 35,       # 37
     "qrcode": 55,       # 59
     "rss14": 20,        # 25
