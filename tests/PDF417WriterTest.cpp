@@ -173,6 +173,13 @@ TEST(PDF417Writer, ShapeMarginAndChecks)
               "Can only encode PDF_417, but got QR_CODE");
     EXPECT_EQ(messageOf<ArgumentException>([&] { writer.encode("", BarcodeFormat::PDF_417, 0, 0, nullptr); }),
               "Found empty contents");
+    // Overlong forms (here U+001A and '/'), surrogates and values past U+10FFFF are not text.
+    for (const std::string invalid : {"\xC0\x9A", "a\xE0\x80\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xC3"})
+        EXPECT_EQ(messageOf<ArgumentException>([&] { writer.encode(invalid, BarcodeFormat::PDF_417, 0, 0, nullptr); }),
+                  "Contents are not valid UTF-8");
+    EncodeHints utf8;
+    utf8[EncodeHintType::CHARACTER_SET] = "UTF-8";
+    EXPECT_NO_THROW(writer.encode("\xC2\x80\xF4\x8F\xBF\xBF", BarcodeFormat::PDF_417, 0, 0, &utf8));
 
     // 0 x 0: unscaled layout, modules 2 x 8 pixels, default quiet zone of 30 pixels.
     const Common::BitMatrix plain = writer.encode("ABC", BarcodeFormat::PDF_417, 0, 0, nullptr);

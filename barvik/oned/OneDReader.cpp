@@ -577,7 +577,7 @@ int OneDReader::patternMatchVariance(std::span<const int> counters, std::span<co
 }
 
 OneDReader::WindowMatch::WindowMatch(std::span<const int> counters, int patternLength, int maxIndividualVariance)
-    : counters_(counters), patternLength_(patternLength), maxIndividualVariance_(maxIndividualVariance)
+    : counters_(counters), maxIndividualVariance_(maxIndividualVariance)
 {
     for (const int counter : counters)
         total_ += counter;

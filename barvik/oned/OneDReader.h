@@ -72,7 +72,6 @@ public:
 
     private:
         std::span<const int> counters_;
-        int patternLength_;
         int maxIndividualVariance_;
         int64_t total_ = 0;
         int64_t unitBarWidth_ = 0;

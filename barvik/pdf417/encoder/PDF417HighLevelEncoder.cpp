@@ -86,6 +86,11 @@ std::u32string toCodePoints(std::string_view utf8)
                 throw ArgumentException("Contents are not valid UTF-8");
             cp = (cp << 6) | (next & 0x3F);
         }
+        // Overlong forms would let one character stand for another; surrogates and values past
+        // U+10FFFF are no characters.
+        constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < SHORTEST[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            throw ArgumentException("Contents are not valid UTF-8");
         result.push_back(cp);
         i += static_cast<size_t>(length);
     }
