@@ -44,52 +44,6 @@ const Charset::CharsetBackend& backend()
 #endif
 }
 
-// Valid UTF-8 to code points; false for any malformed, overlong or surrogate sequence.
-bool utf8ToCodePoints(std::string_view utf8, std::u32string& out)
-{
-    out.reserve(utf8.size());
-    size_t i = 0;
-    while (i < utf8.size()) {
-        const auto lead = static_cast<uint8_t>(utf8[i]);
-        uint32_t cp;
-        size_t length;
-        uint32_t minimum;
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            cp = lead & 0x1Fu;
-            length = 2;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            cp = lead & 0x0Fu;
-            length = 3;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            cp = lead & 0x07u;
-            length = 4;
-            minimum = 0x10000;
-        } else {
-            return false;
-        }
-        if (utf8.size() - i < length)
-            return false;
-        for (size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<uint8_t>(utf8[i + k]);
-            if ((next & 0xC0) != 0x80)
-                return false;
-            cp = (cp << 6) | (next & 0x3Fu);
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        out.push_back(cp);
-        i += length;
-    }
-    return true;
-}
-
 std::optional<std::vector<uint8_t>> encodeIso885916(const std::u32string& text)
 {
     std::vector<uint8_t> bytes;

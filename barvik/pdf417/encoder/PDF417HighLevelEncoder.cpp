@@ -73,27 +73,8 @@ bool isText(char32_t ch) { return ch == '\t' || ch == '\n' || ch == '\r' || (ch 
 std::u32string toCodePoints(std::string_view utf8)
 {
     std::u32string result;
-    result.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        if (length == 0 || i + static_cast<size_t>(length) > utf8.size())
-            throw ArgumentException("Contents are not valid UTF-8");
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        for (int k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((next & 0xC0) != 0x80)
-                throw ArgumentException("Contents are not valid UTF-8");
-            cp = (cp << 6) | (next & 0x3F);
-        }
-        // Overlong forms would let one character stand for another; surrogates and values past
-        // U+10FFFF are no characters.
-        constexpr char32_t SHORTEST[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (cp < SHORTEST[length] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            throw ArgumentException("Contents are not valid UTF-8");
-        result.push_back(cp);
-        i += static_cast<size_t>(length);
-    }
+    if (!Common::utf8ToCodePoints(utf8, result))
+        throw ArgumentException("Contents are not valid UTF-8");
     return result;
 }
 
