@@ -21,6 +21,11 @@ class BullseyeFinder final {
 public:
     /// Candidates with the most confirmations first, at most `maxCandidates`.
     static std::vector<BullseyeCandidate> find(const Common::BitMatrix& image, int maxCandidates);
+
+    /// The same search, cheap enough for every frame of the quick path: every second row, and there
+    /// only the stretches that hardly change from the row below, which a bull's-eye crossed near
+    /// its centre does and speckle does not. Finds clean symbols with rings of two pixels or more.
+    static std::vector<BullseyeCandidate> findQuick(const Common::BitMatrix& image, int maxCandidates);
 };
 
 } // namespace Barvik::Maxicode::Internal

@@ -7,19 +7,24 @@ namespace Barvik::Maxicode::Internal {
 
 namespace {
 
-// Bull's-eyes tried per image, and rotations tried per bull's-eye.
-constexpr int MAX_CANDIDATES = 8;
+// Rotations tried per bull's-eye.
 constexpr int MAX_FITS = 2;
 
 } // namespace
 
 std::optional<Common::DecoderResult> Detector::detectAndDecode(const Decoder& decoder, ResultPoints& corners) const
 {
+    return detectAndDecode(decoder, corners, BullseyeFinder::find(blackMatrix_, MAX_CANDIDATES));
+}
+
+std::optional<Common::DecoderResult> Detector::detectAndDecode(const Decoder& decoder, ResultPoints& corners,
+                                                               std::span<const BullseyeCandidate> candidates) const
+{
     if (source_.Width() != blackMatrix_.Width() || source_.Height() != blackMatrix_.Height() ||
         source_.Width() < 2 || source_.Height() < 2)
         return std::nullopt;
     const HexGridFitter fitter({source_.Matrix(), source_.Width(), source_.Height()}, blackMatrix_);
-    for (const BullseyeCandidate& candidate : BullseyeFinder::find(blackMatrix_, MAX_CANDIDATES)) {
+    for (const BullseyeCandidate& candidate : candidates) {
         for (const FittedGrid& grid : fitter.fit(candidate, MAX_FITS)) {
             for (const bool localThreshold : {false, true}) {
                 const std::optional<Common::BitMatrix> bits = fitter.sample(grid, localThreshold);
