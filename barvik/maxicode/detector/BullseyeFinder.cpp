@@ -189,7 +189,13 @@ bool ringsAllAround(const Common::BitMatrix& image, const BullseyeCandidate& can
     float smallest = std::numeric_limits<float>::max();
     float largest = 0;
     int failed = 0;
-    for (const auto& [dx, dy] : DIRECTIONS) {
+    // Sums of 1 / width^2 over the rays, plain and weighted by cos and sin of 4 times the ray's
+    // angle (+1, 0, -1, 0 and 0, +1, 0, -1 at 22.5 degree steps).
+    float inverseSquares = 0;
+    float cosine4 = 0;
+    float sine4 = 0;
+    for (size_t ray = 0; ray < DIRECTIONS.size(); ++ray) {
+        const auto [dx, dy] = DIRECTIONS[ray];
         // Distances (half-pixel steps) where the colour changes: the centre's edge, then the rings'.
         std::array<float, 5> changes{};
         size_t found = 0;
@@ -214,12 +220,22 @@ bool ringsAllAround(const Common::BitMatrix& image, const BullseyeCandidate& can
             round = round && changes[0] < 1.6f * width;
             smallest = std::min(smallest, width);
             largest = std::max(largest, width);
+            const float inverseSquare = 1 / (width * width);
+            inverseSquares += inverseSquare;
+            cosine4 += ray % 4 == 0 ? inverseSquare : ray % 4 == 2 ? -inverseSquare : 0;
+            sine4 += ray % 4 == 1 ? inverseSquare : ray % 4 == 3 ? -inverseSquare : 0;
         }
         if (!round && ++failed > MAX_FAILED_RAYS)
             return false;
     }
     // Beyond a 2:1 ellipse no clean symbol is meant; the grid fit gives up at 3.5:1 anyway.
-    return largest <= 2 * smallest;
+    if (largest > 2 * smallest)
+        return false;
+    // Seen through any tilt, circles stay ellipses, whose 1 / width^2 round the centre is a
+    // quadratic form in the direction: it has no harmonic of four times the angle. Square rings
+    // (an Aztec symbol's finder) have one of about a quarter of the mean; measuring leaves a few
+    // hundredths.
+    return 2 * std::hypot(cosine4, sine4) < 0.15f * inverseSquares;
 }
 
 // Checks every window of 11 runs of row y that starts dark and is followed by a light run.
