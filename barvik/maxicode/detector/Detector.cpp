@@ -24,20 +24,35 @@ std::optional<Common::DecoderResult> Detector::detectAndDecode(const Decoder& de
         source_.Width() < 2 || source_.Height() < 2)
         return std::nullopt;
     const HexGridFitter fitter({source_.Matrix(), source_.Width(), source_.Height()}, blackMatrix_);
+    const auto decodeGrid = [&](const FittedGrid& grid) -> std::optional<Common::DecoderResult> {
+        for (const bool localThreshold : {false, true}) {
+            const std::optional<Common::BitMatrix> bits = fitter.sample(grid, localThreshold);
+            if (!bits)
+                return std::nullopt;
+            std::optional<Common::DecoderResult> result = decoder.decode(*bits);
+            if (!result)
+                continue;
+            corners.clear();
+            for (size_t i = 0; i < 4; ++i)
+                corners.emplace_back(ResultPoint(grid.corners[2 * i], grid.corners[2 * i + 1]));
+            return result;
+        }
+        return std::nullopt;
+    };
+    std::vector<FittedGrid> failed;
     for (const BullseyeCandidate& candidate : candidates) {
         for (const FittedGrid& grid : fitter.fit(candidate, MAX_FITS)) {
-            for (const bool localThreshold : {false, true}) {
-                const std::optional<Common::BitMatrix> bits = fitter.sample(grid, localThreshold);
-                if (!bits)
-                    break;
-                std::optional<Common::DecoderResult> result = decoder.decode(*bits);
-                if (!result)
-                    continue;
-                corners.clear();
-                for (size_t i = 0; i < 4; ++i)
-                    corners.emplace_back(ResultPoint(grid.corners[2 * i], grid.corners[2 * i + 1]));
+            if (std::optional<Common::DecoderResult> result = decodeGrid(grid))
                 return result;
-            }
+            failed.push_back(grid);
+        }
+    }
+    // A symbol seen at a slant: the grids fitted around the bull's-eye come close but not close
+    // enough at the far side. Fitted again with the perspective grown out from the centre.
+    for (const FittedGrid& grid : failed) {
+        if (const std::optional<FittedGrid> refitted = fitter.refitProjective(grid)) {
+            if (std::optional<Common::DecoderResult> result = decodeGrid(*refitted))
+                return result;
         }
     }
     return std::nullopt;
