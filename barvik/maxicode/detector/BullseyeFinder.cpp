@@ -62,20 +62,20 @@ struct CrossCheck {
 // The longest runs a cross-check follows, on each side of the start point.
 struct RunLimits {
     int ring;
-    // The light centre's run from the start point; without it, the centre is followed as far as a
-    // ring and left to the width checks.
-    std::optional<int> centreHalf;
+    // The light centre's run from the start point; a longer one is followed no further than a
+    // ring's limit and left to the width checks.
+    int centreHalf = std::numeric_limits<int>::max();
 };
 
 // An eighth of the image, for any ring.
 RunLimits runLimitsOf(const Common::BitMatrix& image)
 {
-    return {std::max(image.Width(), image.Height()) / 8 + 2, std::nullopt};
+    return {std::max(image.Width(), image.Height()) / 8 + 2};
 }
 
 // Walks both ways from a light start point along (dx, dy) and checks the bull's-eye runs.
 std::optional<CrossCheck> crossCheck(const Common::BitMatrix& image, int x0, int y0, int dx, int dy,
-                                     const RunLimits& limits)
+                                     RunLimits limits)
 {
     const int width = image.Width();
     const int height = image.Height();
@@ -107,8 +107,8 @@ std::optional<CrossCheck> crossCheck(const Common::BitMatrix& image, int x0, int
             }
             return count;
         };
-        int count = runFrom(false, limits.centreHalf.value_or(limits.ring) + 1);
-        if (limits.centreHalf && count > *limits.centreHalf)
+        int count = runFrom(false, std::min(limits.centreHalf, limits.ring) + 1);
+        if (count > limits.centreHalf)
             return std::nullopt;
         centreHalves[static_cast<size_t>(side)] = count;
         for (int ring = 0; ring < RINGS_PER_SIDE; ++ring) {
@@ -129,7 +129,7 @@ std::optional<CrossCheck> crossCheck(const Common::BitMatrix& image, int x0, int
 }
 
 // Confirms a centre found on a row: vertically, horizontally again, and along a diagonal.
-std::optional<BullseyeCandidate> confirm(const Common::BitMatrix& image, int x, int y, const RunLimits& limits)
+std::optional<BullseyeCandidate> confirm(const Common::BitMatrix& image, int x, int y, RunLimits limits)
 {
     const std::optional<CrossCheck> vertical = crossCheck(image, x, y, 0, 1, limits);
     if (!vertical)
@@ -149,7 +149,7 @@ std::optional<BullseyeCandidate> confirm(const Common::BitMatrix& image, int x, 
 // and blocks are left after a few pixels. The row crosses the light centre (0.76 ring widths in
 // radius) near its middle, so the centre ends within about 1.5 widths either way; the outer dark
 // ring may merge with a few dark modules beside it, no other run of a bull's-eye is longer.
-RunLimits quickRunLimits(float ringWidth, const RunLimits& imageLimits)
+RunLimits quickRunLimits(float ringWidth, RunLimits imageLimits)
 {
     return {std::min(imageLimits.ring, static_cast<int>(6 * ringWidth) + 2),
             std::min(imageLimits.ring, static_cast<int>(1.6f * ringWidth) + 2)};
