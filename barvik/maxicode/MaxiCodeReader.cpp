@@ -49,13 +49,15 @@ std::optional<Result> MaxiCodeReader::decode(BinaryBitmap& image, const DecodeHi
     }
 
     // Photographs: bull's-eye candidates, each sampled and decoded until one reads. The quick path
-    // only looks where a cheap row scan saw a bull's-eye; trying harder searches every row.
+    // only looks where a cheap row scan saw a bull's-eye; trying harder searches every row first.
     const Internal::Detector detector(*image.binarizer().LuminanceSource(), *blackMatrix);
     ResultPoints corners;
     std::optional<Common::DecoderResult> decoderResult;
-    if (settings.tryHarder) {
+    if (settings.tryHarder)
         decoderResult = detector.detectAndDecode(*decoder_, corners);
-    } else {
+    if (!decoderResult) {
+        // Trying harder, this is a second opinion: the quick scan's stricter checks place the
+        // centre of a clean bull's-eye better than the average over every row that crossed it.
         const std::vector<Internal::BullseyeCandidate> candidates =
             Internal::BullseyeFinder::findQuick(*blackMatrix, QUICK_CANDIDATES);
         if (!candidates.empty())
