@@ -175,7 +175,7 @@ bool centreClosesVertically(const Common::BitMatrix& image, int offset, int y, c
 bool ringsAllAround(const Common::BitMatrix& image, const BullseyeCandidate& candidate)
 {
     constexpr int RAYS = 16;
-    constexpr int MAX_FAILED_RAYS = 2;
+    constexpr int MAX_FAILED_RAYS = 3;
     // Unit directions at 22.5 degree steps.
     static constexpr std::array<std::array<float, 2>, RAYS> DIRECTIONS{{
         {1.0f, 0.0f}, {0.92388f, 0.38268f}, {0.70711f, 0.70711f}, {0.38268f, 0.92388f},
@@ -215,7 +215,7 @@ bool ringsAllAround(const Common::BitMatrix& image, const BullseyeCandidate& can
             const float width = (changes[4] - changes[0]) / 4;
             for (size_t i = 0; i + 1 < changes.size(); ++i) {
                 const float ring = changes[i + 1] - changes[i];
-                round = round && ring > 0.5f * width && ring < 1.6f * width;
+                round = round && ring > 0.4f * width && ring < 1.8f * width;
             }
             round = round && changes[0] < 1.6f * width;
             smallest = std::min(smallest, width);
