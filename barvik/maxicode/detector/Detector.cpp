@@ -24,23 +24,18 @@ std::optional<Common::DecoderResult> Detector::detectAndDecode(const Decoder& de
         source_.Width() < 2 || source_.Height() < 2)
         return std::nullopt;
     const HexGridFitter fitter({source_.Matrix(), source_.Width(), source_.Height()}, blackMatrix_);
-    // Grids that failed but read the primary message: the ones worth fitting again.
-    std::vector<FittedGrid> nearMisses;
-    const auto decodeGrid = [&](const FittedGrid& grid) -> std::optional<Common::DecoderResult> {
-        bool nearMiss = false;
+    // Decodes the modules the grid samples; `primaryRead` tells whether the primary message read.
+    const auto decodeGrid = [&](const FittedGrid& grid, bool& primaryRead) -> std::optional<Common::DecoderResult> {
+        primaryRead = false;
         for (const bool localThreshold : {false, true}) {
             const std::optional<Common::BitMatrix> bits = fitter.sample(grid, localThreshold);
             if (!bits)
                 return std::nullopt;
-            bool primaryRead = false;
-            std::optional<Common::DecoderResult> result = decoder.decode(*bits, primaryRead);
-            if (!result) {
-                if (!nearMiss && primaryRead) {
-                    nearMiss = true;
-                    nearMisses.push_back(grid);
-                }
+            bool read = false;
+            std::optional<Common::DecoderResult> result = decoder.decode(*bits, read);
+            primaryRead = primaryRead || read;
+            if (!result)
                 continue;
-            }
             corners.clear();
             for (size_t i = 0; i < 4; ++i)
                 corners.emplace_back(ResultPoint(grid.corners[2 * i], grid.corners[2 * i + 1]));
@@ -48,20 +43,22 @@ std::optional<Common::DecoderResult> Detector::detectAndDecode(const Decoder& de
         }
         return std::nullopt;
     };
+    // Grids that failed but read the primary message round the bull's-eye: a symbol, seen at a
+    // slant, whose grid goes astray towards the far side.
+    std::vector<FittedGrid> slanted;
+    bool primaryRead = false;
     for (const BullseyeCandidate& candidate : candidates) {
         for (const FittedGrid& grid : fitter.fit(candidate, MAX_FITS)) {
-            if (std::optional<Common::DecoderResult> result = decodeGrid(grid))
+            if (std::optional<Common::DecoderResult> result = decodeGrid(grid, primaryRead))
                 return result;
+            if (primaryRead)
+                slanted.push_back(grid);
         }
     }
-    // A symbol seen at a slant: the grid fitted round the bull's-eye reads the primary message
-    // there but goes astray towards the far side. Fitted again with the perspective grown out
-    // from the centre.
-    const std::vector<FittedGrid> refit = std::move(nearMisses);
-    nearMisses.clear();
-    for (const FittedGrid& grid : refit) {
+    // Those are fitted again with the perspective grown out from the centre.
+    for (const FittedGrid& grid : slanted) {
         if (const std::optional<FittedGrid> refitted = fitter.refitProjective(grid)) {
-            if (std::optional<Common::DecoderResult> result = decodeGrid(*refitted))
+            if (std::optional<Common::DecoderResult> result = decodeGrid(*refitted, primaryRead))
                 return result;
         }
     }

@@ -5,7 +5,8 @@
 // The bull's-eye is a circle on the symbol, so its image (an ellipse, measured on rays from the
 // centre) fixes the symbol's scale and tilt up to a rotation; the orientation modules around the
 // bull's-eye fix that rotation. A search over the four corner positions then maximises the
-// contrast of the samples at the module centres, which also absorbs perspective.
+// contrast of the samples at the module centres, which also absorbs moderate perspective; a
+// stronger slant is fitted again from the centre outwards (refitProjective).
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/common/PerspectiveTransform.h"
