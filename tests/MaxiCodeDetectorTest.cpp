@@ -142,6 +142,19 @@ TEST(MaxiCodeQuickScan, HandlesTinyAndOddSizedImages)
         }
         EXPECT_TRUE(BullseyeFinder::findQuick(matrix, 8).empty());
     }
+    // Random pixels at every width up to a few chunks: only the bounds matter here (the sanitizer
+    // build watches them).
+    std::mt19937 random(11);
+    for (int width = 1; width <= 200; width += 3) {
+        Common::BitMatrix matrix(width, 23);
+        for (int y = 0; y < 23; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (random() % 3 == 0)
+                    matrix.set(x, y);
+            }
+        }
+        (void)BullseyeFinder::findQuick(matrix, 8);
+    }
     // A bull's-eye cut by the right edge of an odd-sized image is not read past the edge.
     constexpr int WIDTH = 101;
     constexpr int HEIGHT = 90;
