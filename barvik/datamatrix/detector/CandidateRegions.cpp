@@ -1,5 +1,7 @@
 #include "barvik/datamatrix/detector/CandidateRegions.h"
 
+#include "barvik/common/PopcountDispatch.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -16,7 +18,7 @@ constexpr int MAX_DARK_PERCENT = 85;
 constexpr int CELLS_ACROSS = 48;
 
 // Set bits of pixels [begin, end) of a matrix row, a word at a time.
-int countDark(const uint32_t* row, int begin, int end)
+__attribute__((always_inline)) inline int countDark(const uint32_t* row, int begin, int end)
 {
     int count = 0;
     for (int x = begin; x < end;) {
@@ -43,12 +45,14 @@ std::vector<CandidateRegion> findCandidateRegions(const Common::BitMatrix& image
 
     std::vector<int> dark(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
     const std::vector<uint32_t>& words = image.words();
-    for (int y = 0; y < rows * cellSize; ++y) {
-        int* rowCounts = &dark[static_cast<size_t>(y / cellSize) * static_cast<size_t>(cols)];
-        const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(image.RowSize())];
-        for (int cx = 0; cx < cols; ++cx)
-            rowCounts[cx] += countDark(row, cx * cellSize, (cx + 1) * cellSize);
-    }
+    Common::withFastPopcount([&]() __attribute__((always_inline)) {
+        for (int y = 0; y < rows * cellSize; ++y) {
+            int* rowCounts = &dark[static_cast<size_t>(y / cellSize) * static_cast<size_t>(cols)];
+            const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(image.RowSize())];
+            for (int cx = 0; cx < cols; ++cx)
+                rowCounts[cx] += countDark(row, cx * cellSize, (cx + 1) * cellSize);
+        }
+    });
     const int cellPixels = cellSize * cellSize;
     std::vector<uint8_t> mixed(dark.size());
     for (size_t i = 0; i < dark.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <numeric>
 
@@ -31,9 +32,10 @@ void darkRuns(const Common::BitMatrix& image, const NoiseCells* noise, std::vect
     for (int y = 0; y < height; ++y) {
         rowStart[static_cast<size_t>(y)] = runs.size();
         const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(rowWords)];
+        const uint8_t* noisy = noise != nullptr ? noise->rowFlags(y) : nullptr;
         int runBegin = -1;
         for (int w = 0; w < rowWords; ++w) {
-            const uint32_t word = noise != nullptr && noise->noisy(w, y) ? 0u : row[w];
+            const uint32_t word = noisy != nullptr && noisy[w] != 0 ? 0u : row[w];
             // Whole words that continue the current state are skipped.
             if ((word == 0 && runBegin < 0) || (word == ~0u && runBegin >= 0))
                 continue;
@@ -93,13 +95,19 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
         size_t above = rowStart[static_cast<size_t>(y) - 1];
         const size_t aboveEnd = rowStart[static_cast<size_t>(y)];
         for (size_t i = rowStart[static_cast<size_t>(y)]; i < rowStart[static_cast<size_t>(y) + 1]; ++i) {
-            while (above < aboveEnd && runs[above].x1 + 1 < runs[i].x0)
+            const int x0 = runs[i].x0;
+            const int x1 = runs[i].x1;
+            while (above < aboveEnd && runs[above].x1 + 1 < x0)
                 ++above;
-            for (size_t j = above; j < aboveEnd && runs[j].x0 <= runs[i].x1 + 1; ++j) {
-                const uint32_t a = findRoot(parent, static_cast<uint32_t>(i));
+            // Run i's root, kept up to date across its joins (a union hangs the larger root under
+            // the smaller, so a root is always its component's first run).
+            uint32_t a = static_cast<uint32_t>(i);
+            for (size_t j = above; j < aboveEnd && runs[j].x0 <= x1 + 1; ++j) {
                 const uint32_t b = findRoot(parent, static_cast<uint32_t>(j));
-                if (a != b)
+                if (a != b) {
                     parent[std::max(a, b)] = std::min(a, b);
+                    a = std::min(a, b);
+                }
             }
         }
     }
@@ -152,18 +160,31 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
     std::vector<std::pair<size_t, int>> extraMembers; // (root, component) for pieces in several boxes
     for (size_t c = 0; c < components.size(); ++c)
         seedOf[roots[c]] = static_cast<int>(c);
+    // Each patch's box grown by its margin, and the smallest side a piece of it may have; plus the
+    // box spanning them all, outside which no piece can join.
+    std::vector<Box>& reach = scratch.reach_;
+    reach.clear();
+    Box anyReach{INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0};
+    for (const DarkComponent& seed : components) {
+        const int seedSide = std::max(seed.maxX - seed.minX, seed.maxY - seed.minY) + 1;
+        const int grow = std::max(2, seedSide / 20);
+        reach.push_back({seed.minX - grow, seed.minY - grow, seed.maxX + grow, seed.maxY + grow,
+                         seedSide / MIN_PIECE_SHARE});
+        anyReach = {std::min(anyReach.minX, reach.back().minX), std::min(anyReach.minY, reach.back().minY),
+                    std::max(anyReach.maxX, reach.back().maxX), std::max(anyReach.maxY, reach.back().maxY), 0};
+    }
     for (size_t i = 0; i < boxes.size(); ++i) {
         const Box& box = boxes[i];
-        if (box.pixels < MIN_PIECE_PIXELS)
+        if (box.pixels < MIN_PIECE_PIXELS || box.minX < anyReach.minX || box.maxX > anyReach.maxX
+            || box.minY < anyReach.minY || box.maxY > anyReach.maxY)
             continue;
+        const int pieceSide = std::max(box.maxX - box.minX, box.maxY - box.minY) + 1;
         for (size_t c = 0; c < components.size(); ++c) {
-            const DarkComponent& seed = components[c];
+            const Box& within = reach[c];
             if (roots[c] == i)
                 continue;
-            const int seedSide = std::max(seed.maxX - seed.minX, seed.maxY - seed.minY) + 1;
-            const int grow = std::max(2, seedSide / 20);
-            if (std::max(box.maxX - box.minX, box.maxY - box.minY) + 1 >= seedSide / MIN_PIECE_SHARE && box.minX >= seed.minX - grow && box.maxX <= seed.maxX + grow && box.minY >= seed.minY - grow
-                && box.maxY <= seed.maxY + grow) {
+            if (pieceSide >= within.pixels && box.minX >= within.minX && box.maxX <= within.maxX
+                && box.minY >= within.minY && box.maxY <= within.maxY) {
                 if (seedOf[i] < 0)
                     seedOf[i] = static_cast<int>(c);
                 else
