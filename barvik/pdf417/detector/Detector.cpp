@@ -132,6 +132,39 @@ private:
     int turnedY_ = -1;
 };
 
+// Each counter may miss its share of the width by less than one unit (a pixel at least): a guard's
+// opening bar of n modules is at least n pixels long (firstLongRun).
+static_assert(MAX_INDIVIDUAL_VARIANCE < (1 << INTEGER_MATH_SHIFT));
+
+// The first x in [from, width) where `length` dark pixels in a row begin, or `width`: a word at a
+// time, a pair of words giving each position the bits that follow it.
+int firstLongRun(const uint32_t* row, size_t rowSize, int from, int width, int length)
+{
+    const size_t last = (static_cast<size_t>(width) - 1) >> 5;
+    uint32_t next = row[static_cast<size_t>(from) >> 5];
+    if (static_cast<size_t>(from) >> 5 == last && (width & 31) != 0)
+        next &= (1u << (width & 31)) - 1u;
+    for (size_t w = static_cast<size_t>(from) >> 5; w <= last; ++w) {
+        const uint32_t current = next;
+        next = 0;
+        if (w + 1 <= last && w + 1 < rowSize) {
+            next = row[w + 1];
+            if (w + 1 == last && (width & 31) != 0)
+                next &= (1u << (width & 31)) - 1u;
+        }
+        const uint64_t pixels = current | (static_cast<uint64_t>(next) << 32);
+        uint64_t starts = pixels;
+        for (int k = 1; k < length; ++k)
+            starts &= pixels >> k;
+        auto found = static_cast<uint32_t>(starts);
+        if (w == static_cast<size_t>(from) >> 5)
+            found &= ~0u << (from & 31);
+        if (found != 0)
+            return static_cast<int>(w * 32) + std::countr_zero(found);
+    }
+    return width;
+}
+
 bool isBlack(const uint32_t* row, int x) { return ((row[static_cast<size_t>(x) >> 5] >> (x & 31)) & 1u) != 0; }
 
 // The first x >= `x` in `row` whose pixel is not `black`, or `width`: a word at a time.
@@ -163,6 +196,15 @@ std::optional<PatternLocation> findGuardPattern(Rows& matrix, int column, int ro
     const size_t rowSize = matrix.RowSize();
     while (isBlack(rowWords, patternStart) && patternStart > 0 && pixelDrift++ < MAX_PIXEL_DRIFT)
         --patternStart;
+    // A window of runs can match only where its opening bar is long enough, so the windows before
+    // the first such bar are skipped. They would all have failed, and windows open on dark runs,
+    // so the search goes on from that bar as the run-by-run walk would have reached it.
+    if (!whiteFirst) {
+        const int longRun = firstLongRun(rowWords, rowSize, patternStart, width, pattern[0]);
+        if (longRun >= width)
+            return std::nullopt;
+        patternStart = longRun;
+    }
     int x = patternStart;
     size_t counterPosition = 0;
     const size_t patternLength = pattern.size();
@@ -182,6 +224,18 @@ std::optional<PatternLocation> findGuardPattern(Rows& matrix, int column, int ro
             counters[patternLength - 2] = 0;
             counters[patternLength - 1] = 0;
             --counterPosition;
+            if (!whiteFirst && counters[0] < pattern[0]) {
+                // The next window's opening bar is too short as well: on to the next long one.
+                const int longRun = firstLongRun(rowWords, rowSize, patternStart, width, pattern[0]);
+                if (longRun >= width)
+                    return std::nullopt;
+                patternStart = longRun;
+                std::fill(counters.begin(), counters.end(), 0);
+                counterPosition = 0;
+                isWhite = false;
+                x = longRun - 1; // the loop steps on to it
+                continue;
+            }
         } else {
             ++counterPosition;
         }
