@@ -26,7 +26,60 @@ constexpr int MIN_GRADIENT = 24;
 
 float toRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
+// Steps of the arctangent table over [0, 1]: interpolated linearly, it is off by under 1e-8
+// radians.
+constexpr int ATAN_STEPS = 4096;
+// Degrees from a half, within which the table's angle could round to another bin than the
+// library's single-precision one (off by about 1e-4 degrees at most).
+constexpr double NEAR_HALF_DEGREES = 0.01;
+
+const std::array<double, ATAN_STEPS + 2>& atanTable()
+{
+    static const std::array<double, ATAN_STEPS + 2> table = [] {
+        std::array<double, ATAN_STEPS + 2> values{};
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = std::atan(static_cast<double>(i) / ATAN_STEPS);
+        return values;
+    }();
+    return table;
+}
+
 } // namespace
+
+int gradientBinExact(int gx, int gy)
+{
+    float angle = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0f / std::numbers::pi_v<float>;
+    if (angle < 0)
+        angle += 180.0f;
+    return static_cast<int>(std::lround(angle)) % BINS;
+}
+
+int gradientBin(int gx, int gy)
+{
+    // The angle from a table of the arctangent over the first octant, folded out by the signs;
+    // the library's angle decides where the two could round apart.
+    const int ax = std::abs(gx);
+    const int ay = std::abs(gy);
+    const bool steep = ay > ax;
+    const double scaled = (steep ? static_cast<double>(ax) / ay : static_cast<double>(ay) / ax) * ATAN_STEPS;
+    const auto step = static_cast<size_t>(scaled);
+    const std::array<double, ATAN_STEPS + 2>& table = atanTable();
+    double radians = table[step] + (table[step + 1] - table[step]) * (scaled - static_cast<double>(step));
+    if (steep)
+        radians = std::numbers::pi / 2 - radians;
+    if (gx < 0)
+        radians = std::numbers::pi - radians;
+    double degrees = radians * (180.0 / std::numbers::pi);
+    if (gy < 0)
+        degrees = 180.0 - degrees;
+    // degrees is at least -1e-9 or so: a half up truncates to the rounded value.
+    const double halfUp = degrees + 0.5;
+    const int rounded = static_cast<int>(halfUp);
+    const double fromHalf = halfUp - static_cast<double>(rounded);
+    if (fromHalf < NEAR_HALF_DEGREES || fromHalf > 1.0 - NEAR_HALF_DEGREES)
+        return gradientBinExact(gx, gy);
+    return rounded % BINS;
+}
 
 std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int maxAngles)
 {
@@ -44,11 +97,7 @@ std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int
             const int magnitude = std::abs(gx) + std::abs(gy);
             if (magnitude < MIN_GRADIENT)
                 continue;
-            float angle = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0f / std::numbers::pi_v<float>;
-            if (angle < 0)
-                angle += 180.0f;
-            const int bin = static_cast<int>(std::lround(angle)) % BINS;
-            histogram[static_cast<size_t>(bin)] += magnitude;
+            histogram[static_cast<size_t>(gradientBin(gx, gy))] += magnitude;
         }
     }
     // Smooth over +-2 degrees, circularly.
