@@ -34,27 +34,26 @@ void darkRuns(const Common::BitMatrix& image, const NoiseCells* noise, std::vect
         const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(rowWords)];
         const uint8_t* noisy = noise != nullptr ? noise->rowFlags(y) : nullptr;
         int runBegin = -1;
+        uint32_t previousTop = 0; // the last pixel of the word before, in bit 0
         for (int w = 0; w < rowWords; ++w) {
             const uint32_t word = noisy != nullptr && noisy[w] != 0 ? 0u : row[w];
-            // Whole words that continue the current state are skipped.
-            if ((word == 0 && runBegin < 0) || (word == ~0u && runBegin >= 0))
-                continue;
+            // A bit for each pixel whose colour differs from the pixel before it (left of the
+            // row counts as light); past the width nothing changes.
+            uint32_t changes = word ^ ((word << 1) | previousTop);
+            previousTop = word >> 31;
             const int base = w * 32;
-            const int end = std::min(32, width - base);
-            // Jump from one colour change to the next.
-            int bit = 0;
-            while (bit < end) {
-                const uint64_t ahead = static_cast<uint64_t>(runBegin < 0 ? word : ~word) >> bit;
-                const int change = ahead == 0 ? 32 : bit + std::countr_zero(ahead);
-                if (change >= end)
-                    break;
+            if (width - base < 32)
+                changes &= (1u << (width - base)) - 1u;
+            // Changes alternate between the start of a dark run and the pixel after its end.
+            while (changes != 0) {
+                const int x = base + std::countr_zero(changes);
+                changes &= changes - 1;
                 if (runBegin < 0) {
-                    runBegin = base + change;
+                    runBegin = x;
                 } else {
-                    runs.push_back({y, runBegin, base + change - 1});
+                    runs.push_back({y, runBegin, x - 1});
                     runBegin = -1;
                 }
-                bit = change;
             }
         }
         if (runBegin >= 0)
@@ -117,14 +116,15 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
     label.resize(runs.size());
     std::vector<Box>& boxes = scratch.boxes_;
     boxes.clear();
+    // A run's parent is an earlier run of its component (or itself, for the root), so its label
+    // is already known.
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
-        const uint32_t root = findRoot(parent, static_cast<uint32_t>(i));
-        if (root == i) {
+        if (parent[i] == i) {
             label[i] = static_cast<uint32_t>(boxes.size());
             boxes.push_back({run.x0, run.y, run.x1, run.y, 0});
         } else {
-            label[i] = label[root];
+            label[i] = label[parent[i]];
         }
         Box& box = boxes[label[i]];
         box.minX = std::min(box.minX, run.x0);
