@@ -120,8 +120,9 @@ TEST(PDF417DetectorTest, TurnedSearchMatchesTurnedCopy)
         EXPECT_TRUE(result.Bits() == upright);
         for (size_t i = 0; i < 8; ++i) {
             ASSERT_EQ(result.Points()[0][i].has_value(), expected[0][i].has_value()) << i;
-            if (expected[0][i])
+            if (expected[0][i]) {
                 EXPECT_TRUE(*result.Points()[0][i] == *expected[0][i]) << i;
+            }
         }
     }
 }
