@@ -224,23 +224,21 @@ struct Resampler {
             alignas(16) int32_t ys[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
             _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
-            alignas(16) int32_t g00[4] = {};
-            alignas(16) int32_t g01[4] = {};
-            alignas(16) int32_t g10[4] = {};
-            alignas(16) int32_t g11[4] = {};
-            for (int lane = 0; lane < 4; ++lane) {
-                if (!(insideMask & (1 << lane)))
-                    continue;
-                const uint8_t* p = greys.data() + static_cast<size_t>(ys[lane]) * stride + static_cast<size_t>(xs[lane]);
-                g00[lane] = p[0];
-                g01[lane] = p[1];
-                g10[lane] = p[stride];
-                g11[lane] = p[stride + 1];
-            }
-            const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(g00));
-            const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(g01));
-            const __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(g10));
-            const __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(g11));
+            // The four greys around each inside lane's point (an outside lane reads the first pixel,
+            // its grey is replaced below).
+            const uint8_t* corner[4];
+            for (int lane = 0; lane < 4; ++lane)
+                corner[lane] = greys.data()
+                               + ((insideMask >> lane) & 1
+                                      ? static_cast<size_t>(ys[lane]) * stride + static_cast<size_t>(xs[lane])
+                                      : 0);
+            const auto gather = [&](size_t offset) {
+                return _mm_setr_epi32(corner[0][offset], corner[1][offset], corner[2][offset], corner[3][offset]);
+            };
+            const __m128i p00 = gather(0);
+            const __m128i p01 = gather(1);
+            const __m128i p10 = gather(stride);
+            const __m128i p11 = gather(stride + 1);
             const __m128 fx = _mm_sub_ps(sx, _mm_cvtepi32_ps(x0));
             const __m128 fy = _mm_sub_ps(sy, _mm_cvtepi32_ps(y0));
             const __m128 top = _mm_add_ps(_mm_cvtepi32_ps(p00), _mm_mul_ps(fx, _mm_cvtepi32_ps(_mm_sub_epi32(p01, p00))));
