@@ -88,3 +88,19 @@ BENCHMARK(BM_DecodeDullAddOn)
     ->Args({1920, 1080, 0})
     ->Args({1920, 1080, 1})
     ->Unit(benchmark::kMillisecond);
+
+// A dull UPC-A whose 2-digit add-on is read from edge-cut rows only (its digits fit closely there).
+static void BM_DecodeFaintTwoDigitAddOn(benchmark::State& state)
+{
+    Bench::decodeImage(state, "addon_hard/faint-02.png");
+}
+BENCHMARK(BM_DecodeFaintTwoDigitAddOn)
+    ->Args({640, 480, 0})
+    ->Args({640, 480, 1})
+    ->Args({1920, 1080, 0})
+    ->Args({1920, 1080, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// An RSS-14 under glare over grey on grey, whose glare-merged runs spelt a misread half.
+static void BM_DecodeGlareRSS14(benchmark::State& state) { Bench::decodeImage(state, "rss14/glare-01.png"); }
+BENCHMARK(BM_DecodeGlareRSS14)->Args({640, 480, 1})->Args({1920, 1080, 1})->Unit(benchmark::kMillisecond);

@@ -21,6 +21,8 @@ TEST(RSSImageTest, RSS14)
                              {"blurred", 2, 2},
                              {"noisy", 2, 2},
                              {"lowcontrast", 1, 3}, // -03: a misread half seen again and again passed the checksum
+                             // Glare over grey on grey: each was a wrong text before the width checks.
+                             {"glare", 1, 6},
                              {"small", 1, 1},
                              {"inverted", 1, 1},
                              {"cluttered", 2, 2},

@@ -88,6 +88,19 @@ TEST(RSSReaderTest, WidthValues)
     // The narrowest set of each kind has value 0.
     const int narrowest[] = {1, 1, 1, 1};
     EXPECT_EQ(RSSUtils::getRSSvalue(narrowest, 8, false), 0);
+
+    // A set with an element past the widest takes the value of a counted set with other widths
+    // (and so another checksum share): such a reading is no character.
+    const int tooWide[] = {1, 1, 1, 5};
+    const int counted[] = {1, 1, 2, 4};
+    EXPECT_EQ(RSSUtils::getRSSvalue(tooWide, 4, false), RSSUtils::getRSSvalue(counted, 4, false));
+    EXPECT_FALSE(RSSUtils::isCountedWidthSet(tooWide, 4, false));
+    EXPECT_TRUE(RSSUtils::isCountedWidthSet(counted, 4, false));
+    // With noNarrow one element must be one module wide.
+    const int noneNarrow[] = {2, 2, 3, 3};
+    EXPECT_TRUE(RSSUtils::isCountedWidthSet(noneNarrow, 6, false));
+    EXPECT_FALSE(RSSUtils::isCountedWidthSet(noneNarrow, 6, true));
+    EXPECT_TRUE(RSSUtils::isCountedWidthSet(counted, 4, true));
 }
 
 TEST(RSSReaderTest, RSS14NeedsThreeSightingsOfEachHalf)

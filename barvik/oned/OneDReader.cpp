@@ -5,6 +5,7 @@
 #include "barvik/oned/DiagonalLuminanceSource.h"
 #include "barvik/oned/EdgeRowBinarizer.h"
 #include "barvik/oned/UpsampledRowBinarizer.h"
+#include "barvik/oned/UPCEANExtension2Support.h"
 #include "barvik/oned/UPCEANReader.h"
 
 #include <algorithm>
@@ -166,12 +167,13 @@ bool walkAddOnRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int 
                 continue;
             if (reversed)
                 scratch.reverse();
-            auto extension = reader.decodeExtension(y, scratch, quietZoneAfter(scratch, symbolEnd, minGap));
+            const int gapStart = quietZoneAfter(scratch, symbolEnd, minGap);
+            auto extension = reader.decodeExtension(y, scratch, gapStart);
             if (!extension || !extension->Text() || extension->resultPoints().empty() ||
                 !extension->resultPoints()[0] ||
                 !UPCEANReader::followsSymbol(points[0]->X(), points[1]->X(), extension->resultPoints()[0]->X()))
                 continue;
-            if (found(*extension))
+            if (found(*extension, gapStart))
                 return true;
         }
     }
@@ -181,9 +183,10 @@ bool walkAddOnRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int 
 // An add-on's bars start below the main symbol's top, under the add-on's own digits, so the row
 // that read the main symbol may pass above them. When it found none, rows further along the bars
 // (up and down, for a symbol upside down) are searched for an add-on right of the symbol's end.
-// Rows cut at grey edges (`edgeRows`) start with the symbol's own row and yield 5-digit add-ons
-// only: edges cut thin, faint bars a little off, and the 2-digit add-on's one check, a parity
-// modulo 4, lets a misread digit through where the 5-digit add-on's weighted check does not.
+// Rows cut at grey edges (`edgeRows`) start with the symbol's own row and yield 5-digit add-ons,
+// and 2-digit ones only where their widths fit the digits closely: edges cut thin, faint bars a
+// little off, and the 2-digit add-on's one check, a parity modulo 4, lets a misread digit through
+// where the 5-digit add-on's weighted check does not.
 template <typename GetRow>
 std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, GetRow& getRow, int rowNumber,
                                        bool reversed, const Result& result, Common::BitArray& scratch,
@@ -192,8 +195,10 @@ std::optional<Result> addOnOnOtherRows(OneDReader& reader, const RowPlan& plan, 
     constexpr size_t CHECKED_ADD_ON_LENGTH = 5;
     std::optional<Result> firstReading;
     bool confirmed = false;
-    walkAddOnRows(reader, plan, getRow, rowNumber, reversed, result, scratch, edgeRows ? 0 : 1, [&](Result& extension) {
-        if (edgeRows && extension.Text()->size() != CHECKED_ADD_ON_LENGTH)
+    walkAddOnRows(reader, plan, getRow, rowNumber, reversed, result, scratch, edgeRows ? 0 : 1, [&](Result& extension,
+                                                                                                  int gapStart) {
+        if (edgeRows && extension.Text()->size() != CHECKED_ADD_ON_LENGTH &&
+            !UPCEANExtension2Support::fitsClosely(scratch, gapStart))
             return false;
         if (settings.allowedEanExtensions) {
             const auto& allowed = *settings.allowedEanExtensions;
@@ -219,7 +224,7 @@ bool twoDigitAddOnRepeats(OneDReader& reader, const RowPlan& plan, GetRow& getRo
                           const Result& result, const std::string& addOn, Common::BitArray& scratch)
 {
     return walkAddOnRows(reader, plan, getRow, rowNumber, reversed, result, scratch, 1,
-                         [&](const Result& extension) { return extension.Text() == addOn; });
+                         [&](const Result& extension, int) { return extension.Text() == addOn; });
 }
 
 // The reading without its add-on: the add-on's metadata and its two points (the last ones) left out.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace Barvik::OneD::RSS {
@@ -240,6 +241,12 @@ std::optional<DataCharacter> RSS14Reader::decodeDataCharacter(const Common::BitA
     }
 
     const int numModules = outsideChar ? 16 : 15;
+    // The finder's 15 modules give the module size. A run merged across a glare spot, or cut short,
+    // makes the character far wider or narrower than its modules, and its widths rounded to them
+    // can still spell a character: a misread with the true half's checksum share one time in 79.
+    const int expectedWidthTimes15 = numModules * (pattern.StartEnd[1] - pattern.StartEnd[0]);
+    if (4 * std::abs(15 * count(counters) - expectedWidthTimes15) > expectedWidthTimes15)
+        return std::nullopt;
     const float elementWidth = static_cast<float>(count(counters)) / static_cast<float>(numModules);
     if (!(elementWidth > 0.0f))
         return std::nullopt;
@@ -261,6 +268,11 @@ std::optional<DataCharacter> RSS14Reader::decodeDataCharacter(const Common::BitA
         const size_t group = static_cast<size_t>((12 - oddSum) / 2);
         const int oddWidest = OUTSIDE_ODD_WIDEST[group];
         const int evenWidest = 9 - oddWidest;
+        // A set outside its group's widths takes the value of another character but not its
+        // checksum share, and the first sighting of a value is the one the half keeps.
+        if (!RSSUtils::isCountedWidthSet(oddCounts_, oddWidest, false) ||
+            !RSSUtils::isCountedWidthSet(evenCounts_, evenWidest, true))
+            return std::nullopt;
         const int vOdd = RSSUtils::getRSSvalue(oddCounts_, oddWidest, false);
         const int vEven = RSSUtils::getRSSvalue(evenCounts_, evenWidest, true);
         return DataCharacter{vOdd * OUTSIDE_EVEN_TOTAL_SUBSET[group] + vEven + OUTSIDE_GSUM[group], checksumPortion};
@@ -270,6 +282,9 @@ std::optional<DataCharacter> RSS14Reader::decodeDataCharacter(const Common::BitA
     const size_t group = static_cast<size_t>((10 - evenSum) / 2);
     const int oddWidest = INSIDE_ODD_WIDEST[group];
     const int evenWidest = 9 - oddWidest;
+    if (!RSSUtils::isCountedWidthSet(oddCounts_, oddWidest, true) ||
+        !RSSUtils::isCountedWidthSet(evenCounts_, evenWidest, false))
+        return std::nullopt;
     const int vOdd = RSSUtils::getRSSvalue(oddCounts_, oddWidest, true);
     const int vEven = RSSUtils::getRSSvalue(evenCounts_, evenWidest, false);
     return DataCharacter{vEven * INSIDE_ODD_TOTAL_SUBSET[group] + vOdd + INSIDE_GSUM[group], checksumPortion};

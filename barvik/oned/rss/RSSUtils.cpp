@@ -34,6 +34,12 @@ int getRSSvalue(std::span<const int> widths, int maxWidth, bool noNarrow)
     return val;
 }
 
+bool isCountedWidthSet(std::span<const int> widths, int maxWidth, bool noNarrow)
+{
+    const auto [narrowest, widest] = std::minmax_element(widths.begin(), widths.end());
+    return *narrowest >= 1 && *widest <= maxWidth && (!noNarrow || *narrowest == 1);
+}
+
 int combins(int n, int r)
 {
     const int maxDenom = std::max(r, n - r);

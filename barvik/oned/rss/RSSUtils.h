@@ -9,6 +9,11 @@ namespace Barvik::OneD::RSS::RSSUtils {
 /// with `noNarrow`, sets in which no element is one module wide are not counted.
 int getRSSvalue(std::span<const int> widths, int maxWidth, bool noNarrow);
 
+/// Whether `widths` is a set getRSSvalue counts: every element 1 to `maxWidth` modules wide and,
+/// with `noNarrow`, one of them one module wide. The value of any other set is that of a counted
+/// one (with different widths, so a different checksum share).
+bool isCountedWidthSet(std::span<const int> widths, int maxWidth, bool noNarrow);
+
 /// The binomial coefficient n over r (1 when r > n, as the routine above expects).
 int combins(int n, int r);
 
