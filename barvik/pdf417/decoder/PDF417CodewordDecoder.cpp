@@ -1,6 +1,6 @@
 #include "barvik/pdf417/decoder/PDF417CodewordDecoder.h"
 
-#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/pdf417/PDF417Common.h"
 
 #include <limits>
@@ -72,7 +72,7 @@ int getDecodedCodewordValue(const std::array<int, 8>& moduleBitCount)
 
 // An arithmetic kernel as far as fuzzing goes: the nearest of 2787 patterns, whose loop compares
 // steer nothing, yet traced they took a fuzzer's every other cycle on noisy images.
-BARVIK_ARITHMETIC_KERNEL int getClosestDecodedValue(const std::array<int, 8>& moduleBitCount)
+BARVIK_LEAF_LOOP int getClosestDecodedValue(const std::array<int, 8>& moduleBitCount)
 {
     const int bitCountSum = PDF417Common::getBitCountSum(moduleBitCount);
     if (bitCountSum <= 0)

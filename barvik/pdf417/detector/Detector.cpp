@@ -1,5 +1,7 @@
 #include "barvik/pdf417/detector/Detector.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -41,6 +43,7 @@ constexpr size_t MAX_SYMBOLS = 64;
 
 using PatternLocation = std::array<int, 2>;
 
+BARVIK_LEAF_LOOP
 int patternMatchVariance(std::span<const int> counters, std::span<const int> pattern, int maxIndividualVariance)
 {
     int total = 0;
@@ -75,6 +78,7 @@ bool mayBeGuard(std::span<const int> counters)
 }
 
 // The first x >= `x` in row `y` whose pixel is not `black`, or `width`: a word at a time.
+BARVIK_LEAF_LOOP
 int runEnd(const Common::BitMatrix& matrix, int x, int y, bool black, int width)
 {
     const auto rowSize = static_cast<size_t>(matrix.RowSize());
@@ -91,6 +95,7 @@ int runEnd(const Common::BitMatrix& matrix, int x, int y, bool black, int width)
     return std::min(width, static_cast<int>(w * 32) + std::countr_zero(changes));
 }
 
+BARVIK_LEAF_LOOP
 std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix, int column, int row, int width,
                                                 bool whiteFirst, std::span<const int> pattern, std::span<int> counters)
 {

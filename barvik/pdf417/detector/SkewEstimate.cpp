@@ -1,5 +1,6 @@
 #include "barvik/pdf417/detector/SkewEstimate.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/RGBLuminanceSource.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ float toRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 18
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int maxAngles)
 {
     const int width = source.Width();
@@ -213,6 +215,7 @@ struct Resampler {
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 std::shared_ptr<Common::LuminanceSource> rotatedSource(const Common::LuminanceSource& source, float degrees)
 {
     const RotationMapping mapping = rotationMapping(source, degrees);
