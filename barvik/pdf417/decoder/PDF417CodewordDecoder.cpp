@@ -36,6 +36,7 @@ const Ratios& ratiosTable()
 }
 
 // Module counts from sampling the widths at the 17 module centres.
+BARVIK_LEAF_LOOP
 std::array<int, 8> sampleBitCounts(const std::array<int, 8>& moduleBitCount)
 {
     const auto bitCountSum = static_cast<float>(PDF417Common::getBitCountSum(moduleBitCount));
@@ -55,6 +56,7 @@ std::array<int, 8> sampleBitCounts(const std::array<int, 8>& moduleBitCount)
     return result;
 }
 
+BARVIK_LEAF_LOOP
 int getBitValue(const std::array<int, 8>& moduleBitCount)
 {
     int result = 0;

@@ -88,6 +88,7 @@ bool checkCodewordSkew(int codewordSize, int minCodewordWidth, int maxCodewordWi
     return minCodewordWidth - CODEWORD_SKEW_SIZE <= codewordSize && codewordSize <= maxCodewordWidth + CODEWORD_SKEW_SIZE;
 }
 
+BARVIK_LEAF_LOOP
 std::array<int, 8> getBitCountForCodeword(int codeword)
 {
     std::array<int, 8> result{};
