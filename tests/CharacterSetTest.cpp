@@ -140,9 +140,10 @@ TEST(TextCodecTest, DecodesEveryRequiredCharacterSet)
     };
     const Case cases[] = {
         {"CP437", "\x82\xB0", "é░"},
-        // Control codes stay themselves (one table swaps 0x1A, 0x1C and 0x7F).
+        // Control codes stay themselves (IBM's tables swap 0x1A, 0x1C and 0x7F), in Shift_JIS too.
         {"CP437", "\x1A\x1C\x7F" "A", "\x1A\x1C\x7F" "A"},
         {"IBM437", "\x1A\x1C\x7F", "\x1A\x1C\x7F"},
+        {"SJIS", "\x7F\x93\xFA\x1A\x1C", "\x7F日\x1A\x1C"},
         {"ISO-8859-1", "caf\xE9", "café"},
         {"ISO-8859-2", "\xA1", "Ą"},
         {"ISO-8859-3", "\xA1", "Ħ"},
@@ -253,6 +254,7 @@ TEST(TextCodecTest, EncodeText)
     const Case cases[] = {
         {"日本", "SJIS", "\x93\xFA\x96\x7B"},
         {"\x1A\x1C\x7F" "é", "CP437", "\x1A\x1C\x7F\x82"},
+        {"\x7F" "日\x1C\x1A", "Shift_JIS", "\x7F\x93\xFA\x1C\x1A"},
         {"café", "ISO-8859-1", "caf\xE9"},
         {"中", "ISO-8859-1", std::nullopt},
         {"€", "ISO-8859-15", "\xA4"},

@@ -224,6 +224,22 @@ TEST(DataMatrixWriterTest, OptionsSteerTheSymbol)
     EXPECT_FALSE(options.MaxSize());
 }
 
+TEST(DataMatrixRoundTripTest, EdifactUnlatchNeverFallsInTheLastTwoCodewords)
+{
+    // Readers take a symbol's last two codewords as ASCII in any mode: an EDIFACT unlatch written
+    // there came back as '{' ("\0>REUC-KR\3" in an 8 x 32 symbol, found by fuzzing).
+    EXPECT_EQ(roundTrip(std::string("\0>REUC-KR\3", 10), nullptr), std::string("\0>REUC-KR\3", 10));
+    for (const SymbolShapeHint shape : {SymbolShapeHint::FORCE_NONE, SymbolShapeHint::FORCE_SQUARE, SymbolShapeHint::FORCE_RECTANGLE}) {
+        const EncodeHints hints{{EncodeHintType::DATA_MATRIX_SHAPE, shape}};
+        for (const std::string prefix : {"", "\1", "a", "ab", "\1\2\3"})
+            for (int groups = 1; groups <= 8; ++groups)
+                for (const std::string tail : {"\3", "x", "\3\3", "12"}) {
+                    const std::string text = prefix + std::string(static_cast<size_t>(4 * groups), 'E').replace(0, 2, ">R") + tail;
+                    EXPECT_EQ(roundTrip(text, &hints), text) << static_cast<int>(shape) << " " << groups;
+                }
+    }
+}
+
 TEST(DataMatrixRoundTripTest, EverySizeAndTextKindAtMatrixLevel)
 {
     const std::vector<std::string> kinds{"0123456789", "UPPER CASE 42 ", "lower case text ", "X12*DATA>\r",

@@ -35,6 +35,8 @@ TEST(QrCodeImages, ReadsImageSet)
                     {"smallphoto", 0, 2},  // 2 px modules, turned and softened: only the try-harder search reads them
                     {"faint", 0, 8},       // 20-60 grey levels under a ramp or glare: try-harder's per-pixel
                                            // local threshold
+                    {"steep", 0, 6},       // one side 30-40% shorter than the other: try-harder fits the grid
+                                           // to the outlines of the three finder patterns
                 },
                 {.formats = {Barvik::BarcodeFormat::QR_CODE}});
 }

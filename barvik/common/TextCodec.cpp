@@ -61,12 +61,26 @@ std::optional<std::vector<uint8_t>> encodeIso885916(const std::u32string& text)
     return bytes;
 }
 
-// ICU's table for code page 437 follows IBM's habit of exchanging the control codes 0x1A, 0x1C
-// and 0x7F (0x1A reads as U+001C); everyone else, writers included, maps them to themselves. The
-// exchange is undone on both sides of that one converter, whichever backend supplies it.
+// ICU's tables for IBM's PC code pages (437, 850, ..., and 943, which ICU uses for Shift_JIS)
+// follow IBM's habit of exchanging the control codes 0x1A, 0x1C and 0x7F (0x1A reads as U+001C);
+// everyone else, writers and readers of symbols included, maps them to themselves. Whether a
+// converter does it is asked of the converter itself, and only for text that holds one of them,
+// so the exchange is undone whichever backend and table supply the character set.
+constexpr std::array<char32_t, 3> EXCHANGED_CODES{0x1A, 0x1C, 0x7F};
+
 bool exchangesControlCodes(const std::string& canonicalName)
 {
-    return canonicalName == "ibm-437_P100-1995";
+    const std::optional<std::vector<uint8_t>> bytes =
+        backend().encode(std::u32string_view(EXCHANGED_CODES.data(), EXCHANGED_CODES.size()), canonicalName);
+    return bytes && *bytes == std::vector<uint8_t>{0x7F, 0x1A, 0x1C};
+}
+
+template <typename Range>
+bool holdsExchangedCode(const Range& units)
+{
+    return std::any_of(units.begin(), units.end(), [](auto unit) {
+        return std::find(EXCHANGED_CODES.begin(), EXCHANGED_CODES.end(), static_cast<char32_t>(unit)) != EXCHANGED_CODES.end();
+    });
 }
 
 // The byte ICU's table reads as the code point `byte`, for the exchanged codes.
@@ -95,7 +109,7 @@ std::optional<std::string> decodeBytes(std::span<const uint8_t> bytes, std::stri
     const std::optional<std::string> canonical = backend().canonicalName(charsetName);
     if (!canonical)
         return std::nullopt;
-    if (exchangesControlCodes(*canonical)) {
+    if (holdsExchangedCode(bytes) && exchangesControlCodes(*canonical)) {
         std::vector<uint8_t> exchanged;
         exchanged.reserve(bytes.size());
         std::transform(bytes.begin(), bytes.end(), std::back_inserter(exchanged), toExchangedByte);
@@ -115,7 +129,7 @@ std::optional<std::vector<uint8_t>> encodeText(std::string_view utf8, std::strin
     if (!canonical)
         return std::nullopt;
     std::optional<std::vector<uint8_t>> bytes = backend().encode(codePoints, *canonical);
-    if (bytes && exchangesControlCodes(*canonical))
+    if (bytes && holdsExchangedCode(codePoints) && exchangesControlCodes(*canonical))
         std::transform(bytes->begin(), bytes->end(), bytes->begin(), fromExchangedByte);
     return bytes;
 }

@@ -46,6 +46,10 @@ void handleEOD(EncoderContext& context, std::string& buffer)
             context.signalEncoderChange(ASCII);
             return;
         }
+        // The unlatch goes here. Readers take a symbol's last two codewords as ASCII whatever the
+        // mode, so one that ended two codewords on would skip the unlatch and read its codeword
+        // as a character: keep three from here.
+        context.requireDataCapacity(context.CodewordCount() + 3);
     }
     if (count > 4)
         throw InvalidOperationException("Count must not exceed 4");

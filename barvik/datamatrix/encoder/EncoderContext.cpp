@@ -2,6 +2,8 @@
 
 #include "barvik/common/TextCodec.h"
 
+#include <algorithm>
+
 namespace Barvik::Datamatrix::Encoder {
 
 EncoderContext::EncoderContext(std::string_view msg)
@@ -12,8 +14,15 @@ EncoderContext::EncoderContext(std::string_view msg)
     msg_.assign(utf8.begin(), utf8.end());
 }
 
+void EncoderContext::requireDataCapacity(int len)
+{
+    requiredCapacity_ = std::max(requiredCapacity_, len);
+    updateSymbolInfo(len);
+}
+
 void EncoderContext::updateSymbolInfo(int len)
 {
+    len = std::max(len, requiredCapacity_);
     if (!symbolInfo_ || len > symbolInfo_->dataCapacity)
         symbolInfo_ = SymbolInfo::lookup(len, shape_, minSize_, maxSize_, true);
 }

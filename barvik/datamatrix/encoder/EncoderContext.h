@@ -46,7 +46,10 @@ public:
     /// ArgumentException when no allowed symbol holds them.
     void updateSymbolInfo(int len);
     void updateSymbolInfo() { updateSymbolInfo(CodewordCount()); }
+    /// Forgets the chosen symbol; the next choice still holds at least the required capacity.
     void resetSymbolInfo() { symbolInfo_.reset(); }
+    /// From now on every symbol chosen holds at least `len` data codewords.
+    void requireDataCapacity(int len);
     const SymbolInfo& getSymbolInfo() const { return *symbolInfo_; }
 
     int pos = 0;
@@ -59,6 +62,7 @@ private:
     ByteArray codewords_;
     int newEncoding_ = -1;
     std::optional<SymbolInfo> symbolInfo_;
+    int requiredCapacity_ = 0;
     int skipAtEnd_ = 0;
 };
 

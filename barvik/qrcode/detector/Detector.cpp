@@ -134,6 +134,17 @@ std::optional<Common::DetectorResult> Detector::sampleWithAlignment(const Finder
     return Common::DetectorResult(std::move(*bits), std::move(points));
 }
 
+std::optional<Common::DetectorResult> Detector::sampleThrough(const Common::PerspectiveTransform& transform,
+                                                             int dimension, ResultPoints points) const
+{
+    std::optional<Common::BitMatrix> bits =
+        onlyDecodableGrids_ ? sampleIfFormatReadable(transform, dimension)
+                            : Common::GridSampler::Instance().sampleGrid(*image_, dimension, dimension, transform);
+    if (!bits)
+        return std::nullopt;
+    return Common::DetectorResult(std::move(*bits), std::move(points));
+}
+
 std::optional<Common::BitMatrix> Detector::sampleIfFormatReadable(const Common::PerspectiveTransform& transform,
                                                                   int dimension) const
 {

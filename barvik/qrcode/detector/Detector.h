@@ -68,6 +68,10 @@ protected:
     /// for one whose format information reads in neither orientation, found from those few
     /// modules before the rest is sampled.
     void sampleOnlyDecodableGrids() { onlyDecodableGrids_ = true; }
+    /// Samples a `dimension`-module grid through `transform` (module coordinates to the image),
+    /// with the same format-information gate as sampleWithAlignment; `points` go to the result.
+    std::optional<Common::DetectorResult> sampleThrough(const Common::PerspectiveTransform& transform, int dimension,
+                                                        ResultPoints points) const;
     std::optional<AlignmentPattern> findAlignmentInRegion(float overallEstModuleSize, int estAlignmentX,
                                                           int estAlignmentY, float allowanceFactor) const;
 

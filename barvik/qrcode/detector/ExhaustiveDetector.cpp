@@ -1,6 +1,8 @@
 #include "barvik/qrcode/detector/ExhaustiveDetector.h"
 
 #include "barvik/qrcode/decoder/Version.h"
+#include "barvik/qrcode/detector/FinderOutline.h"
+#include "barvik/qrcode/detector/FloatToInt.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +113,91 @@ std::optional<Common::DetectorResult> ExhaustiveDetector::detect(
     const std::function<bool(const Common::DetectorResult&)>& accept)
 {
     ExhaustiveFinderPatternFinder finder(Image());
-    return detect(finder.findAll(), MAX_TRIPLES, std::numeric_limits<float>::infinity(), true, accept);
+    std::vector<FinderPattern> candidates = finder.findAll();
+    if (std::optional<Common::DetectorResult> result =
+            detect(candidates, MAX_TRIPLES, std::numeric_limits<float>::infinity(), true, accept))
+        return result;
+    return detectByOutlines(std::move(candidates), accept);
+}
+
+std::optional<Common::DetectorResult> ExhaustiveDetector::detectByOutlines(
+    std::vector<FinderPattern> candidates, const std::function<bool(const Common::DetectorResult&)>& accept)
+{
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const FinderPattern& a, const FinderPattern& b) { return a.Count() > b.Count(); });
+    for (const FinderPatternInfo& info : ExhaustiveFinderPatternFinder::rankTriples(
+             candidates, MAX_OUTLINE_TRIPLES, std::numeric_limits<float>::infinity())) {
+        std::array<FinderOutline, 3> outlines;
+        bool traced = true;
+        for (size_t i = 0; i < 3 && traced; ++i) {
+            const FinderPattern& pattern = i == 0 ? info.BottomLeft() : i == 1 ? info.TopLeft() : info.TopRight();
+            const std::optional<FinderOutline> outline = traceFinderOutline(Image(), pattern);
+            traced = outline.has_value();
+            if (traced)
+                outlines[i] = *outline;
+        }
+        if (!traced)
+            continue;
+        const float moduleSize = (info.TopLeft().EstimatedModuleSize() + info.TopRight().EstimatedModuleSize() +
+                                  info.BottomLeft().EstimatedModuleSize()) / 3.0f;
+        const std::optional<int> estimate = computeDimension(info.TopLeft(), info.TopRight(), info.BottomLeft(), moduleSize);
+        if (!estimate)
+            continue;
+        // The dimensions around the estimate whose grid explains the three outlines best: on a
+        // wrong one the finders cannot all be squares of 7 modules at their places.
+        struct Fit {
+            int dimension;
+            FittedGrid grid;
+            std::array<GridCorrespondence, 12> corners;
+        };
+        std::vector<Fit> fits;
+        const int nearest = (*estimate & 3) == 1 ? *estimate : *estimate - 2;
+        for (int dimension = nearest - 8; dimension <= nearest + 12; dimension += 4) {
+            if (dimension < 21 || dimension > 177)
+                continue;
+            const auto matched = matchOutlineCorners(info, outlines, dimension);
+            if (!matched)
+                continue;
+            if (const std::optional<FittedGrid> grid = fitGrid(*matched))
+                fits.push_back({dimension, *grid, *matched});
+        }
+        std::stable_sort(fits.begin(), fits.end(), [](const Fit& a, const Fit& b) { return a.grid.rmsError < b.grid.rmsError; });
+        if (fits.size() > MAX_OUTLINE_DIMENSIONS)
+            fits.erase(fits.begin() + MAX_OUTLINE_DIMENSIONS, fits.end());
+        for (const Fit& fit : fits) {
+            const ResultPoints points{info.BottomLeft(), info.TopLeft(), info.TopRight()};
+            const std::optional<Version> version = Version::getProvisionalVersionForDimension(fit.dimension);
+            if (version && !version->AlignmentPatternCenters().empty()) {
+                // The alignment pattern where the fitted grid puts it, which then joins the fit.
+                const float alignmentModule = static_cast<float>(fit.dimension) - 6.5f;
+                std::array<float, 2> predicted{alignmentModule, alignmentModule};
+                fit.grid.transform.transformPoints(predicted);
+                const std::optional<int> x = truncateToInt(predicted[0]);
+                const std::optional<int> y = truncateToInt(predicted[1]);
+                std::optional<AlignmentPattern> alignment;
+                if (x && y)
+                    alignment = findAlignmentInRegion(moduleSize, *x, *y, 4.0f);
+                if (alignment) {
+                    std::vector<GridCorrespondence> withAlignment(fit.corners.begin(), fit.corners.end());
+                    // Weighted as a finder's four corners: it is the only point near that corner.
+                    withAlignment.insert(withAlignment.end(), 4,
+                                         GridCorrespondence{alignmentModule, alignmentModule, alignment->X(), alignment->Y()});
+                    if (const std::optional<FittedGrid> refined = fitGrid(withAlignment)) {
+                        ResultPoints withPoint = points;
+                        withPoint.push_back(ResultPoint(*alignment));
+                        std::optional<Common::DetectorResult> result =
+                            sampleThrough(refined->transform, fit.dimension, std::move(withPoint));
+                        if (result && accept(*result))
+                            return result;
+                    }
+                }
+            }
+            std::optional<Common::DetectorResult> result = sampleThrough(fit.grid.transform, fit.dimension, points);
+            if (result && accept(*result))
+                return result;
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<Common::DetectorResult> ExhaustiveDetector::detect(

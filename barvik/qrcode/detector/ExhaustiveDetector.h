@@ -71,6 +71,16 @@ public:
     std::optional<Common::DetectorResult> detect(std::vector<FinderPattern> candidates, size_t maxTriples, float maxScore,
                                                  bool tryAlignmentCandidates,
                                                  const std::function<bool(const Common::DetectorResult&)>& accept);
+
+    /// Triples tried by the outline fit, which runs only after every other search came to nothing.
+    static constexpr size_t MAX_OUTLINE_TRIPLES = 8;
+    /// Dimensions sampled per triple, those whose grid fits the outlines best.
+    static constexpr size_t MAX_OUTLINE_DIMENSIONS = 3;
+    /// For symbols seen at a steep angle: the grid fitted to the traced outlines of the best
+    /// triples' finder patterns (see FinderOutline.h), at the dimensions that fit them best, with
+    /// the alignment pattern searched where that grid puts it.
+    std::optional<Common::DetectorResult> detectByOutlines(std::vector<FinderPattern> candidates,
+                                                           const std::function<bool(const Common::DetectorResult&)>& accept);
 };
 
 } // namespace Barvik::QrCode::Internal
