@@ -241,14 +241,21 @@ TEST(MaxiCodeDecoder, CorrectsErrorsUpToTheBlocksCapacity)
         EXPECT_EQ(result->Text(), "HELLO");
         EXPECT_EQ(result->ErrorsCorrected(), 25);
     }
+    // Past the capacity: no result. Whether the primary message still read tells a grid that found
+    // the symbol's centre from one that found nothing.
+    bool primaryRead = true;
     std::array<uint8_t, 144> primaryLost = clean;
     for (const size_t i : {0, 2, 4, 6, 8, 10})
         primaryLost[i] ^= 0x15;
-    EXPECT_FALSE(decoder.decode(toModules(primaryLost)));
+    EXPECT_FALSE(decoder.decode(toModules(primaryLost), primaryRead));
+    EXPECT_FALSE(primaryRead);
     std::array<uint8_t, 144> secondaryLost = clean;
     for (size_t i = 0; i < 11; ++i)
         secondaryLost[20 + 2 * i] ^= 0x2A;
-    EXPECT_FALSE(decoder.decode(toModules(secondaryLost)));
+    EXPECT_FALSE(decoder.decode(toModules(secondaryLost), primaryRead));
+    EXPECT_TRUE(primaryRead);
+    decoder.decode(toModules(clean), primaryRead);
+    EXPECT_TRUE(primaryRead);
 }
 
 TEST(MaxiCodeDecoder, ReadsEveryModeWithItsErrorCorrection)
@@ -259,9 +266,13 @@ TEST(MaxiCodeDecoder, ReadsEveryModeWithItsErrorCorrection)
                   .value()
                   .Text(),
               "12345\x1D" "840\x1D" "001\x1D" "A");
-    // Modes 0, 1 and 7 are not defined: no result even with valid check codewords.
-    for (const int mode : {0, 1, 7})
-        EXPECT_FALSE(decoder.decode(toModules(withCheckCodewords(messageBytes(mode, {1, 2})))));
+    // Modes 0, 1 and 7 are not defined: no result even with valid check codewords, nor a primary
+    // message that counts as read.
+    for (const int mode : {0, 1, 7}) {
+        bool primaryRead = true;
+        EXPECT_FALSE(decoder.decode(toModules(withCheckCodewords(messageBytes(mode, {1, 2}))), primaryRead));
+        EXPECT_FALSE(primaryRead);
+    }
     // A matrix smaller than the symbol.
     EXPECT_FALSE(decoder.decode(Common::BitMatrix(29, 33)));
 }

@@ -23,12 +23,28 @@ std::optional<Result> readFile(const std::string& file, const DecodeHints* hints
 
 } // namespace
 
-TEST(MaxiCodeReader, ReadsOnlyWhenAskedToReadPureOrHarder)
+TEST(MaxiCodeReader, DefaultOptionsReadCleanSymbolsAnywhere)
 {
-    EXPECT_FALSE(readFile("clean-01.png", nullptr));
+    // Without hints, or with hints that do not touch the reading path, the quick bull's-eye scan
+    // finds the symbol and reports its corners.
     const DecodeHints other{{DecodeHintType::CHARACTER_SET, std::string("UTF-8")}};
-    EXPECT_FALSE(readFile("clean-01.png", &other));
-    // The pure-barcode hint counts by its presence.
+    for (const DecodeHints* hints : {static_cast<const DecodeHints*>(nullptr), &other}) {
+        const auto result = readFile("clean-frame-02.png", hints);
+        ASSERT_TRUE(result);
+        EXPECT_EQ(result->Text(), "Turned a quarter on a larger frame");
+        EXPECT_EQ(result->resultPoints().size(), 4u);
+    }
+    // The same for a turned symbol.
+    const auto rotated = readFile("rotated-02.png", nullptr);
+    ASSERT_TRUE(rotated);
+    EXPECT_EQ(rotated->Text(), "Rotated 45 degrees");
+    // An image without a symbol.
+    EXPECT_FALSE(readFile("../qrcode/clean-01.png", nullptr));
+}
+
+TEST(MaxiCodeReader, PureBarcodeHintReadsThePureSymbolOnly)
+{
+    // The hint counts by its presence.
     const DecodeHints pureFalse{{DecodeHintType::PURE_BARCODE, false}};
     const auto result = readFile("clean-01.png", &pureFalse);
     ASSERT_TRUE(result);
@@ -37,7 +53,7 @@ TEST(MaxiCodeReader, ReadsOnlyWhenAskedToReadPureOrHarder)
     EXPECT_EQ(result->metadataValue<std::string>(ResultMetadataType::ERROR_CORRECTION_LEVEL), "4");
     EXPECT_EQ(result->RawBytes()->size(), 94u);
     EXPECT_TRUE(result->resultPoints().empty());
-    // A rotated symbol is beyond the fast path.
+    // A rotated symbol is beyond the pure path, and the caller said the image is pure.
     const DecodeHints pure{{DecodeHintType::PURE_BARCODE, true}};
     EXPECT_FALSE(readFile("rotated-02.png", &pure));
 }

@@ -3,11 +3,15 @@
 #include "barvik/core/DecodeSettings.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/maxicode/decoder/Decoder.h"
+#include "barvik/maxicode/detector/BullseyeFinder.h"
 #include "barvik/maxicode/detector/Detector.h"
 
 namespace Barvik::Maxicode {
 
 namespace {
+
+// Bull's-eyes the quick path tries per image.
+constexpr int QUICK_CANDIDATES = 2;
 
 Result toResult(const Common::DecoderResult& decoderResult, ResultPoints points)
 {
@@ -31,30 +35,37 @@ std::optional<Result> MaxiCodeReader::decode(BinaryBitmap& image, const DecodeHi
     } catch (const ArgumentException&) {
         return std::nullopt; // a hint of the wrong type: a decode never raises
     }
-    const bool pureBarcode = settings.pureBarcode;
-    const bool tryHarder = settings.tryHarder;
-    if (!pureBarcode && !tryHarder)
-        return std::nullopt;
-
     const Common::BitMatrix* blackMatrix = image.BlackMatrix();
     if (blackMatrix == nullptr)
         return std::nullopt;
 
-    if (pureBarcode) {
+    if (settings.pureBarcode) {
         if (const std::optional<Common::BitMatrix> bits = extractPureBits(*blackMatrix)) {
             if (const std::optional<Common::DecoderResult> decoderResult = decoder_->decode(*bits))
                 return toResult(*decoderResult, NO_POINTS);
         }
+        if (!settings.tryHarder)
+            return std::nullopt;
     }
-    if (!tryHarder)
-        return std::nullopt;
 
-    // Photographs: bull's-eye candidates, each sampled and decoded until one reads.
+    // Photographs: bull's-eye candidates, each sampled and decoded until one reads. The quick path
+    // only looks where a cheap row scan saw a bull's-eye; trying harder searches every row first.
+    const Internal::Detector detector(*image.binarizer().LuminanceSource(), *blackMatrix);
     ResultPoints corners;
-    if (const std::optional<Common::DecoderResult> decoderResult =
-            Internal::Detector(*image.binarizer().LuminanceSource(), *blackMatrix).detectAndDecode(*decoder_, corners))
-        return toResult(*decoderResult, std::move(corners));
-    return std::nullopt;
+    std::optional<Common::DecoderResult> decoderResult;
+    if (settings.tryHarder)
+        decoderResult = detector.detectAndDecode(*decoder_, corners);
+    if (!decoderResult) {
+        // Trying harder, this is a second opinion: the quick scan's stricter checks place the
+        // centre of a clean bull's-eye better than the average over every row that crossed it.
+        const std::vector<Internal::BullseyeCandidate> candidates =
+            Internal::BullseyeFinder::findQuick(*blackMatrix, QUICK_CANDIDATES);
+        if (!candidates.empty())
+            decoderResult = detector.detectAndDecode(*decoder_, corners, candidates);
+    }
+    if (!decoderResult)
+        return std::nullopt;
+    return toResult(*decoderResult, std::move(corners));
 }
 
 std::optional<Common::BitMatrix> MaxiCodeReader::extractPureBits(const Common::BitMatrix& image)

@@ -1,5 +1,7 @@
 #include "barvik/datamatrix/detector/CandidateRegions.h"
 
+#include "barvik/common/PopcountDispatch.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -16,7 +18,7 @@ constexpr int MAX_DARK_PERCENT = 85;
 constexpr int CELLS_ACROSS = 48;
 
 // Set bits of pixels [begin, end) of a matrix row, a word at a time.
-int countDark(const uint32_t* row, int begin, int end)
+__attribute__((always_inline)) inline int countDark(const uint32_t* row, int begin, int end)
 {
     int count = 0;
     for (int x = begin; x < end;) {
@@ -31,6 +33,47 @@ int countDark(const uint32_t* row, int begin, int end)
 
 } // namespace
 
+std::vector<int> darkPixelsPerCell(const Common::BitMatrix& image, int cellSize)
+{
+    const int cols = image.Width() / cellSize;
+    const int rows = image.Height() / cellSize;
+    // The rows of a band of cells are added up per pixel column first, in bit planes (plane p
+    // holds bit p of each column's count, added to as a ripple-carry counter a word at a time);
+    // a cell then counts its columns' bits plane by plane, instead of row by row.
+    std::vector<int> dark(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
+    const std::vector<uint32_t>& words = image.words();
+    const auto rowWords = static_cast<size_t>(image.RowSize());
+    const int planes = std::bit_width(static_cast<unsigned>(cellSize));
+    std::vector<uint32_t> columnCounts(static_cast<size_t>(planes) * rowWords);
+    std::vector<uint32_t> carries(rowWords);
+    Common::withFastPopcount([&]() __attribute__((always_inline)) {
+        for (int band = 0; band < rows; ++band) {
+            std::fill(columnCounts.begin(), columnCounts.end(), 0u);
+            for (int y = band * cellSize; y < (band + 1) * cellSize; ++y) {
+                const uint32_t* row = &words[static_cast<size_t>(y) * rowWords];
+                std::copy(row, row + rowWords, carries.begin());
+                // Plane by plane over the whole row, so that the loop runs on vectors.
+                uint32_t* __restrict carry = carries.data();
+                for (int plane = 0; plane < planes; ++plane) {
+                    uint32_t* __restrict bits = &columnCounts[static_cast<size_t>(plane) * rowWords];
+                    for (size_t w = 0; w < rowWords; ++w) {
+                        const uint32_t before = bits[w];
+                        bits[w] = before ^ carry[w];
+                        carry[w] &= before;
+                    }
+                }
+            }
+            int* bandCounts = &dark[static_cast<size_t>(band) * static_cast<size_t>(cols)];
+            for (int plane = 0; plane < planes; ++plane) {
+                const uint32_t* bits = &columnCounts[static_cast<size_t>(plane) * rowWords];
+                for (int cx = 0; cx < cols; ++cx)
+                    bandCounts[cx] += countDark(bits, cx * cellSize, (cx + 1) * cellSize) << plane;
+            }
+        }
+    });
+    return dark;
+}
+
 std::vector<CandidateRegion> findCandidateRegions(const Common::BitMatrix& image, int maxRegions)
 {
     const int width = image.Width();
@@ -41,14 +84,7 @@ std::vector<CandidateRegion> findCandidateRegions(const Common::BitMatrix& image
     if (cols < 3 || rows < 3)
         return {};
 
-    std::vector<int> dark(static_cast<size_t>(cols) * static_cast<size_t>(rows), 0);
-    const std::vector<uint32_t>& words = image.words();
-    for (int y = 0; y < rows * cellSize; ++y) {
-        int* rowCounts = &dark[static_cast<size_t>(y / cellSize) * static_cast<size_t>(cols)];
-        const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(image.RowSize())];
-        for (int cx = 0; cx < cols; ++cx)
-            rowCounts[cx] += countDark(row, cx * cellSize, (cx + 1) * cellSize);
-    }
+    const std::vector<int> dark = darkPixelsPerCell(image, cellSize);
     const int cellPixels = cellSize * cellSize;
     std::vector<uint8_t> mixed(dark.size());
     for (size_t i = 0; i < dark.size(); ++i) {

@@ -15,6 +15,9 @@ struct CandidateRegion {
     int height;
 };
 
+/// The dark pixels of each whole `cellSize` x `cellSize` cell of `image`, row by row of cells.
+std::vector<int> darkPixelsPerCell(const Common::BitMatrix& image, int cellSize);
+
 /// Connected patches of grid cells holding both dark and light pixels, largest first, at most
 /// `maxRegions` of them; patches too small or too large for a symbol are left out.
 std::vector<CandidateRegion> findCandidateRegions(const Common::BitMatrix& image, int maxRegions);

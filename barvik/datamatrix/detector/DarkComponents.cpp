@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cstdint>
 #include <numeric>
 
@@ -31,28 +32,28 @@ void darkRuns(const Common::BitMatrix& image, const NoiseCells* noise, std::vect
     for (int y = 0; y < height; ++y) {
         rowStart[static_cast<size_t>(y)] = runs.size();
         const uint32_t* row = &words[static_cast<size_t>(y) * static_cast<size_t>(rowWords)];
+        const uint8_t* noisy = noise != nullptr ? noise->rowFlags(y) : nullptr;
         int runBegin = -1;
+        uint32_t previousTop = 0; // the last pixel of the word before, in bit 0
         for (int w = 0; w < rowWords; ++w) {
-            const uint32_t word = noise != nullptr && noise->noisy(w, y) ? 0u : row[w];
-            // Whole words that continue the current state are skipped.
-            if ((word == 0 && runBegin < 0) || (word == ~0u && runBegin >= 0))
-                continue;
+            const uint32_t word = noisy != nullptr && noisy[w] != 0 ? 0u : row[w];
+            // A bit for each pixel whose colour differs from the pixel before it (left of the
+            // row counts as light); past the width nothing changes.
+            uint32_t changes = word ^ ((word << 1) | previousTop);
+            previousTop = word >> 31;
             const int base = w * 32;
-            const int end = std::min(32, width - base);
-            // Jump from one colour change to the next.
-            int bit = 0;
-            while (bit < end) {
-                const uint64_t ahead = static_cast<uint64_t>(runBegin < 0 ? word : ~word) >> bit;
-                const int change = ahead == 0 ? 32 : bit + std::countr_zero(ahead);
-                if (change >= end)
-                    break;
+            if (width - base < 32)
+                changes &= (1u << (width - base)) - 1u;
+            // Changes alternate between the start of a dark run and the pixel after its end.
+            while (changes != 0) {
+                const int x = base + std::countr_zero(changes);
+                changes &= changes - 1;
                 if (runBegin < 0) {
-                    runBegin = base + change;
+                    runBegin = x;
                 } else {
-                    runs.push_back({y, runBegin, base + change - 1});
+                    runs.push_back({y, runBegin, x - 1});
                     runBegin = -1;
                 }
-                bit = change;
             }
         }
         if (runBegin >= 0)
@@ -93,13 +94,19 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
         size_t above = rowStart[static_cast<size_t>(y) - 1];
         const size_t aboveEnd = rowStart[static_cast<size_t>(y)];
         for (size_t i = rowStart[static_cast<size_t>(y)]; i < rowStart[static_cast<size_t>(y) + 1]; ++i) {
-            while (above < aboveEnd && runs[above].x1 + 1 < runs[i].x0)
+            const int x0 = runs[i].x0;
+            const int x1 = runs[i].x1;
+            while (above < aboveEnd && runs[above].x1 + 1 < x0)
                 ++above;
-            for (size_t j = above; j < aboveEnd && runs[j].x0 <= runs[i].x1 + 1; ++j) {
-                const uint32_t a = findRoot(parent, static_cast<uint32_t>(i));
+            // Run i's root, kept up to date across its joins (a union hangs the larger root under
+            // the smaller, so a root is always its component's first run).
+            uint32_t a = static_cast<uint32_t>(i);
+            for (size_t j = above; j < aboveEnd && runs[j].x0 <= x1 + 1; ++j) {
                 const uint32_t b = findRoot(parent, static_cast<uint32_t>(j));
-                if (a != b)
+                if (a != b) {
                     parent[std::max(a, b)] = std::min(a, b);
+                    a = std::min(a, b);
+                }
             }
         }
     }
@@ -109,14 +116,15 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
     label.resize(runs.size());
     std::vector<Box>& boxes = scratch.boxes_;
     boxes.clear();
+    // A run's parent is an earlier run of its component (or itself, for the root), so its label
+    // is already known.
     for (size_t i = 0; i < runs.size(); ++i) {
         const Run& run = runs[i];
-        const uint32_t root = findRoot(parent, static_cast<uint32_t>(i));
-        if (root == i) {
+        if (parent[i] == i) {
             label[i] = static_cast<uint32_t>(boxes.size());
             boxes.push_back({run.x0, run.y, run.x1, run.y, 0});
         } else {
-            label[i] = label[root];
+            label[i] = label[parent[i]];
         }
         Box& box = boxes[label[i]];
         box.minX = std::min(box.minX, run.x0);
@@ -152,18 +160,31 @@ std::vector<DarkComponent> findDarkComponents(const Common::BitMatrix& image, in
     std::vector<std::pair<size_t, int>> extraMembers; // (root, component) for pieces in several boxes
     for (size_t c = 0; c < components.size(); ++c)
         seedOf[roots[c]] = static_cast<int>(c);
+    // Each patch's box grown by its margin, and the smallest side a piece of it may have; plus the
+    // box spanning them all, outside which no piece can join.
+    std::vector<Box>& reach = scratch.reach_;
+    reach.clear();
+    Box anyReach{INT_MAX, INT_MAX, INT_MIN, INT_MIN, 0};
+    for (const DarkComponent& seed : components) {
+        const int seedSide = std::max(seed.maxX - seed.minX, seed.maxY - seed.minY) + 1;
+        const int grow = std::max(2, seedSide / 20);
+        reach.push_back({seed.minX - grow, seed.minY - grow, seed.maxX + grow, seed.maxY + grow,
+                         seedSide / MIN_PIECE_SHARE});
+        anyReach = {std::min(anyReach.minX, reach.back().minX), std::min(anyReach.minY, reach.back().minY),
+                    std::max(anyReach.maxX, reach.back().maxX), std::max(anyReach.maxY, reach.back().maxY), 0};
+    }
     for (size_t i = 0; i < boxes.size(); ++i) {
         const Box& box = boxes[i];
-        if (box.pixels < MIN_PIECE_PIXELS)
+        if (box.pixels < MIN_PIECE_PIXELS || box.minX < anyReach.minX || box.maxX > anyReach.maxX
+            || box.minY < anyReach.minY || box.maxY > anyReach.maxY)
             continue;
+        const int pieceSide = std::max(box.maxX - box.minX, box.maxY - box.minY) + 1;
         for (size_t c = 0; c < components.size(); ++c) {
-            const DarkComponent& seed = components[c];
+            const Box& within = reach[c];
             if (roots[c] == i)
                 continue;
-            const int seedSide = std::max(seed.maxX - seed.minX, seed.maxY - seed.minY) + 1;
-            const int grow = std::max(2, seedSide / 20);
-            if (std::max(box.maxX - box.minX, box.maxY - box.minY) + 1 >= seedSide / MIN_PIECE_SHARE && box.minX >= seed.minX - grow && box.maxX <= seed.maxX + grow && box.minY >= seed.minY - grow
-                && box.maxY <= seed.maxY + grow) {
+            if (pieceSide >= within.pixels && box.minX >= within.minX && box.maxX <= within.maxX
+                && box.minY >= within.minY && box.maxY <= within.maxY) {
                 if (seedOf[i] < 0)
                     seedOf[i] = static_cast<int>(c);
                 else

@@ -49,6 +49,7 @@ private:
     std::vector<uint32_t> label_;
     std::vector<Box> boxes_;
     std::vector<int> seedOf_;
+    std::vector<Box> reach_;
 };
 
 /// 8-connected dark patches whose bounding box is at least `minSide` pixels each way and at most

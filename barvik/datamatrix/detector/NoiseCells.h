@@ -27,6 +27,12 @@ public:
                != 0;
     }
 
+    /// The flags of row `y`'s cells, one per matrix word, non-zero for noise.
+    const uint8_t* rowFlags(int y) const
+    {
+        return &flags_[static_cast<size_t>(y / CELL_ROWS) * static_cast<size_t>(rowWords_)];
+    }
+
 private:
     int rowWords_ = 0;
     std::vector<uint8_t> flags_;

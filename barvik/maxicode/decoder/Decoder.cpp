@@ -52,6 +52,13 @@ bool Decoder::correctErrors(std::span<uint8_t> codewordBytes, int start, int dat
 
 std::optional<Common::DecoderResult> Decoder::decode(const Common::BitMatrix& bits) const
 {
+    bool primaryRead = false;
+    return decode(bits, primaryRead);
+}
+
+std::optional<Common::DecoderResult> Decoder::decode(const Common::BitMatrix& bits, bool& primaryRead) const
+{
+    primaryRead = false;
     if (bits.Width() < BitMatrixParser::MATRIX_WIDTH || bits.Height() < BitMatrixParser::MATRIX_HEIGHT)
         return std::nullopt;
     std::array<uint8_t, BitMatrixParser::CODEWORD_COUNT> codewords = BitMatrixParser(bits).readCodewords();
@@ -73,6 +80,7 @@ std::optional<Common::DecoderResult> Decoder::decode(const Common::BitMatrix& bi
     } else {
         return std::nullopt;
     }
+    primaryRead = true;
     if (!correctErrors(codewords, PRIMARY_LENGTH, secondaryData, secondaryEc, EVEN, &corrected) ||
         !correctErrors(codewords, PRIMARY_LENGTH, secondaryData, secondaryEc, ODD, &corrected))
         return std::nullopt;

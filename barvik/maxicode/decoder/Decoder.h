@@ -27,6 +27,11 @@ public:
     /// ErrorsCorrected() counts the codewords Reed-Solomon changed.
     std::optional<Common::DecoderResult> decode(const Common::BitMatrix& bits) const;
 
+    /// The same; `primaryRead` is set to whether the primary message (the codewords round the
+    /// bull's-eye) corrected and named a mode of 2-6, so that a failed sampling that got this far
+    /// is known to have found a symbol, if not yet all of it.
+    std::optional<Common::DecoderResult> decode(const Common::BitMatrix& bits, bool& primaryRead) const;
+
     /// Corrects codewords start .. start + dataCodewords + ecCodewords - 1 (all, or those at even
     /// or odd offsets) in place, data part only. False when the block cannot be corrected.
     /// `corrected`, when given, is increased by the number of codewords (data or check) found in error.

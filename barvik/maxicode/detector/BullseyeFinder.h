@@ -21,6 +21,13 @@ class BullseyeFinder final {
 public:
     /// Candidates with the most confirmations first, at most `maxCandidates`.
     static std::vector<BullseyeCandidate> find(const Common::BitMatrix& image, int maxCandidates);
+
+    /// The same search, cheap enough for every frame of the quick path, for clean symbols with
+    /// rings of two pixels or more: every second row, and there only stretches free of single-pixel
+    /// runs (speckle) that bend a few rows away (unlike stripes); a window of runs must also close
+    /// above or below where a bull's-eye's centre would, and a confirmed centre must show the rings
+    /// on rays all round, as circles seen through any tilt do and square rings do not.
+    static std::vector<BullseyeCandidate> findQuick(const Common::BitMatrix& image, int maxCandidates);
 };
 
 } // namespace Barvik::Maxicode::Internal

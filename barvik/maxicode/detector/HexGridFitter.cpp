@@ -465,6 +465,91 @@ std::vector<FittedGrid> HexGridFitter::fit(const BullseyeCandidate& candidate, i
 }
 
 BARVIK_LEAF_LOOP
+float HexGridFitter::contrastOf(const Common::PerspectiveTransform& transform, const std::vector<size_t>& selected,
+                               float margin, std::vector<float>& points) const
+{
+    const std::vector<Module>& all = modules();
+    points.resize(selected.size() * 2);
+    for (size_t i = 0; i < selected.size(); ++i) {
+        points[2 * i] = all[selected[i]].planeX;
+        points[2 * i + 1] = all[selected[i]].planeY;
+    }
+    transform.transformPoints(points);
+    float sum = 0;
+    for (size_t i = 0; i < selected.size(); ++i) {
+        if (!inside(grey_, points[2 * i], points[2 * i + 1], margin))
+            return -1;
+        points[i] = bilinear(grey_, points[2 * i], points[2 * i + 1]); // behind the reads
+        sum += points[i];
+    }
+    const float mean = sum / static_cast<float>(selected.size());
+    float deviation = 0;
+    for (size_t i = 0; i < selected.size(); ++i)
+        deviation += std::abs(points[i] - mean);
+    return deviation / static_cast<float>(selected.size());
+}
+
+std::optional<FittedGrid> HexGridFitter::refitProjective(const FittedGrid& grid) const
+{
+    // Radii (module pitches) of the regions fitted one after the other; the last takes in the
+    // whole symbol.
+    constexpr std::array<float, 4> STAGE_RADII{7, 10, 13, 17};
+    const float pitch = pitchOf(grid.corners);
+    if (!(pitch >= 1.5f))
+        return std::nullopt;
+    const float margin = pitch / 2;
+    const std::vector<Module>& all = modules();
+    std::array<float, 8> corners = grid.corners;
+    std::vector<size_t> selected;
+    std::vector<float> points;
+    for (const float radius : STAGE_RADII) {
+        selected.clear();
+        for (size_t i = 0; i < all.size(); ++i) {
+            if (std::hypot(all[i].planeX, all[i].planeY) <= radius * 1.25f)
+                selected.push_back(i);
+        }
+        // The homography is moved by the images of four plane points at the stage's radius: a
+        // step of a fraction of a pitch at one of them moves the modules fitted by about as much,
+        // whatever the radius.
+        const std::array<float, 8> control{-radius, -radius, radius, -radius, radius, radius, -radius, radius};
+        std::array<float, 8> handles = control;
+        planeToImage(corners).transformPoints(handles);
+        const auto transformOf = [&](const std::array<float, 8>& h) {
+            return Common::PerspectiveTransform::quadrilateralToQuadrilateral(
+                control[0], control[1], control[2], control[3], control[4], control[5], control[6], control[7], h[0], h[1],
+                h[2], h[3], h[4], h[5], h[6], h[7]);
+        };
+        float best = contrastOf(transformOf(handles), selected, margin, points);
+        if (best < 0)
+            return std::nullopt;
+        for (const float step : {0.4f, 0.2f, 0.1f, 0.05f}) {
+            const float delta = step * pitch;
+            for (int pass = 0; pass < 6; ++pass) {
+                bool improved = false;
+                for (size_t i = 0; i < handles.size(); ++i) {
+                    for (const float sign : {1.0f, -1.0f}) {
+                        std::array<float, 8> trial = handles;
+                        trial[i] += sign * delta;
+                        const float score = contrastOf(transformOf(trial), selected, margin, points);
+                        if (score > best) {
+                            best = score;
+                            handles = trial;
+                            improved = true;
+                            break;
+                        }
+                    }
+                }
+                if (!improved)
+                    break;
+            }
+        }
+        corners = SYMBOL_OUTLINE;
+        transformOf(handles).transformPoints(corners);
+    }
+    return FittedGrid{corners};
+}
+
+BARVIK_LEAF_LOOP
 std::optional<Common::BitMatrix> HexGridFitter::sample(const FittedGrid& grid, bool localThreshold) const
 {
     std::vector<float> points;

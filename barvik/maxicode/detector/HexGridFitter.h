@@ -5,7 +5,8 @@
 // The bull's-eye is a circle on the symbol, so its image (an ellipse, measured on rays from the
 // centre) fixes the symbol's scale and tilt up to a rotation; the orientation modules around the
 // bull's-eye fix that rotation. A search over the four corner positions then maximises the
-// contrast of the samples at the module centres, which also absorbs perspective.
+// contrast of the samples at the module centres, which also absorbs moderate perspective; a
+// stronger slant is fitted again from the centre outwards (refitProjective).
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/common/PerspectiveTransform.h"
@@ -40,6 +41,11 @@ public:
     /// bull's-eye does not measure up.
     std::vector<FittedGrid> fit(const BullseyeCandidate& candidate, int maxFits) const;
 
+    /// A grid fitted again for a symbol seen at a slant, where the fit above keeps too close to an
+    /// affine map: the homography is grown out from the bull's-eye, fitted to the modules within a
+    /// widening radius. Nullopt when the grid leaves the image.
+    std::optional<FittedGrid> refitProjective(const FittedGrid& grid) const;
+
     /// The modules of a fitted grid, thresholded at the mean of all samples (`localThreshold`:
     /// at the mean of the surrounding modules, for uneven lighting); nullopt when the grid
     /// leaves the image.
@@ -56,6 +62,10 @@ private:
     float contrast(const std::array<float, 8>& corners, std::vector<float>& points) const;
     void refine(std::array<float, 8>& corners, float pitch) const;
     bool samplePoints(const std::array<float, 8>& corners, std::vector<float>& points) const;
+    /// The mean distance of the samples from their mean at the modules `selected` (indices into the
+    /// module list) mapped by `transform`; -1 when one is outside the image.
+    float contrastOf(const Common::PerspectiveTransform& transform, const std::vector<size_t>& selected, float margin,
+                     std::vector<float>& points) const;
 
     GreyImage grey_;
     const Common::BitMatrix& blackMatrix_;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
 namespace Barvik::PDF417::Internal::Detector {
 
@@ -77,12 +78,104 @@ bool mayBeGuard(std::span<const int> counters)
     return counters[0] > 3 * counters[1];
 }
 
-// The first x >= `x` in row `y` whose pixel is not `black`, or `width`: a word at a time.
+// The rows of a black matrix as they are, or as they would be in a copy turned by 180 degrees:
+// a turned row is built from its mirror row when first asked for, so a search of the turned image
+// that finds nothing (the usual case) costs a row per probe instead of a turned copy of the frame.
+class Rows {
+public:
+    Rows(const Common::BitMatrix& matrix, bool turned)
+        : matrix_(matrix), turned_(turned), rowSize_(static_cast<size_t>(matrix.RowSize()))
+    {
+        if (turned_)
+            turnedRow_.resize(rowSize_);
+    }
+
+    int Width() const { return matrix_.Width(); }
+    int Height() const { return matrix_.Height(); }
+    size_t RowSize() const { return rowSize_; }
+
+    /// Row `y`'s words; valid until another row is asked for.
+    const uint32_t* row(int y)
+    {
+        if (!turned_)
+            return matrix_.words().data() + static_cast<size_t>(y) * rowSize_;
+        if (y != turnedY_) {
+            turnRow(y);
+            turnedY_ = y;
+        }
+        return turnedRow_.data();
+    }
+
+private:
+    // Row y of the turned image is the mirror row with its bits in reverse order, shifted down so
+    // that the padding above the width stays clear, as BitMatrix::rotate180 leaves it.
+    BARVIK_LEAF_LOOP
+    void turnRow(int y)
+    {
+        const uint32_t* source =
+            matrix_.words().data() + static_cast<size_t>(matrix_.Height() - 1 - y) * rowSize_;
+        for (size_t i = 0; i < rowSize_; ++i) {
+            uint32_t x = source[i];
+            x = ((x >> 1) & 0x55555555u) | ((x & 0x55555555u) << 1);
+            x = ((x >> 2) & 0x33333333u) | ((x & 0x33333333u) << 2);
+            x = ((x >> 4) & 0x0F0F0F0Fu) | ((x & 0x0F0F0F0Fu) << 4);
+            turnedRow_[rowSize_ - 1 - i] = __builtin_bswap32(x);
+        }
+        const int shift = static_cast<int>(rowSize_ * 32) - matrix_.Width();
+        if (shift > 0) {
+            for (size_t i = 0; i + 1 < rowSize_; ++i)
+                turnedRow_[i] = (turnedRow_[i] >> shift) | (turnedRow_[i + 1] << (32 - shift));
+            turnedRow_[rowSize_ - 1] >>= shift;
+        }
+    }
+
+    const Common::BitMatrix& matrix_;
+    const bool turned_;
+    const size_t rowSize_;
+    std::vector<uint32_t> turnedRow_;
+    int turnedY_ = -1;
+};
+
+// Each counter may miss its share of the width by less than one unit (a pixel at least): a guard's
+// opening bar of n modules is at least n pixels long (firstLongRun).
+static_assert(MAX_INDIVIDUAL_VARIANCE < (1 << INTEGER_MATH_SHIFT));
+
+// The first x in [from, width) where `length` dark pixels in a row begin, or `width`: a word at a
+// time, a pair of words giving each position the bits that follow it.
 BARVIK_LEAF_LOOP
-int runEnd(const Common::BitMatrix& matrix, int x, int y, bool black, int width)
+int firstLongRun(const uint32_t* row, size_t rowSize, int from, int width, int length)
 {
-    const auto rowSize = static_cast<size_t>(matrix.RowSize());
-    const uint32_t* row = matrix.words().data() + static_cast<size_t>(y) * rowSize;
+    const size_t last = (static_cast<size_t>(width) - 1) >> 5;
+    uint32_t next = row[static_cast<size_t>(from) >> 5];
+    if (static_cast<size_t>(from) >> 5 == last && (width & 31) != 0)
+        next &= (1u << (width & 31)) - 1u;
+    for (size_t w = static_cast<size_t>(from) >> 5; w <= last; ++w) {
+        const uint32_t current = next;
+        next = 0;
+        if (w + 1 <= last && w + 1 < rowSize) {
+            next = row[w + 1];
+            if (w + 1 == last && (width & 31) != 0)
+                next &= (1u << (width & 31)) - 1u;
+        }
+        const uint64_t pixels = current | (static_cast<uint64_t>(next) << 32);
+        uint64_t starts = pixels;
+        for (int k = 1; k < length; ++k)
+            starts &= pixels >> k;
+        auto found = static_cast<uint32_t>(starts);
+        if (w == static_cast<size_t>(from) >> 5)
+            found &= ~0u << (from & 31);
+        if (found != 0)
+            return static_cast<int>(w * 32) + std::countr_zero(found);
+    }
+    return width;
+}
+
+bool isBlack(const uint32_t* row, int x) { return ((row[static_cast<size_t>(x) >> 5] >> (x & 31)) & 1u) != 0; }
+
+// The first x >= `x` in `row` whose pixel is not `black`, or `width`: a word at a time.
+BARVIK_LEAF_LOOP
+int runEnd(const uint32_t* row, size_t rowSize, int x, bool black, int width)
+{
     const uint32_t flip = black ? ~0u : 0u;
     size_t w = static_cast<size_t>(x) >> 5;
     // Bits set where the colour changes; bits past the width read as a change when black.
@@ -96,7 +189,7 @@ int runEnd(const Common::BitMatrix& matrix, int x, int y, bool black, int width)
 }
 
 BARVIK_LEAF_LOOP
-std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix, int column, int row, int width,
+std::optional<PatternLocation> findGuardPattern(Rows& matrix, int column, int row, int width,
                                                 bool whiteFirst, std::span<const int> pattern, std::span<int> counters)
 {
     if (column < 0 || column >= width)
@@ -106,15 +199,26 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
     int pixelDrift = 0;
     // if there are black pixels left of the current pixel shift to the left, but only for
     // MAX_PIXEL_DRIFT pixels
-    while (matrix.get(patternStart, row) && patternStart > 0 && pixelDrift++ < MAX_PIXEL_DRIFT)
+    const uint32_t* rowWords = matrix.row(row);
+    const size_t rowSize = matrix.RowSize();
+    while (isBlack(rowWords, patternStart) && patternStart > 0 && pixelDrift++ < MAX_PIXEL_DRIFT)
         --patternStart;
+    // A window of runs can match only where its opening bar is long enough, so the windows before
+    // the first such bar are skipped. They would all have failed, and windows open on dark runs,
+    // so the search goes on from that bar as the run-by-run walk would have reached it.
+    if (!whiteFirst) {
+        const int longRun = firstLongRun(rowWords, rowSize, patternStart, width, pattern[0]);
+        if (longRun >= width)
+            return std::nullopt;
+        patternStart = longRun;
+    }
     int x = patternStart;
     size_t counterPosition = 0;
     const size_t patternLength = pattern.size();
     // Run by run: the current counter takes the whole run of its colour, then the colour change
     // at x is handled as a pixel-by-pixel walk would.
     for (bool isWhite = whiteFirst; x < width; ++x) {
-        const int end = runEnd(matrix, x, row, !isWhite, width);
+        const int end = runEnd(rowWords, rowSize, x, !isWhite, width);
         counters[counterPosition] += end - x;
         x = end;
         if (x >= width)
@@ -127,6 +231,18 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
             counters[patternLength - 2] = 0;
             counters[patternLength - 1] = 0;
             --counterPosition;
+            if (!whiteFirst && counters[0] < pattern[0]) {
+                // The next window's opening bar is too short as well: on to the next long one.
+                const int longRun = firstLongRun(rowWords, rowSize, patternStart, width, pattern[0]);
+                if (longRun >= width)
+                    return std::nullopt;
+                patternStart = longRun;
+                std::fill(counters.begin(), counters.end(), 0);
+                counterPosition = 0;
+                isWhite = false;
+                x = longRun - 1; // the loop steps on to it
+                continue;
+            }
         } else {
             ++counterPosition;
         }
@@ -139,7 +255,7 @@ std::optional<PatternLocation> findGuardPattern(const Common::BitMatrix& matrix,
     return std::nullopt;
 }
 
-std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(const Common::BitMatrix& matrix, int height, int width,
+std::array<std::optional<ResultPoint>, 4> findRowsWithPattern(Rows& matrix, int height, int width,
                                                               int startRow, int startColumn,
                                                               std::span<const int> pattern, bool skipShortPatterns,
                                                               bool& sawShortPattern)
@@ -215,7 +331,7 @@ void copyToResult(Vertices& result, const std::array<std::optional<ResultPoint>,
         result[static_cast<size_t>(destinationIndexes[i])] = tmpResult[i];
 }
 
-Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startColumn, bool skipShortPatterns,
+Vertices findVertices(Rows& matrix, int startRow, int startColumn, bool skipShortPatterns,
                       bool& sawShortPattern)
 {
     const int height = matrix.Height();
@@ -234,7 +350,7 @@ Vertices findVertices(const Common::BitMatrix& matrix, int startRow, int startCo
     return result;
 }
 
-std::vector<Vertices> detectIn(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns,
+std::vector<Vertices> detectIn(bool multiple, Rows& bitMatrix, bool skipShortPatterns,
                                bool& sawShortPattern)
 {
     std::vector<Vertices> barcodeCoordinates;
@@ -278,18 +394,24 @@ std::vector<Vertices> detectIn(bool multiple, const Common::BitMatrix& bitMatrix
 std::vector<Vertices> detect(bool multiple, const Common::BitMatrix& bitMatrix, bool skipShortPatterns)
 {
     bool sawShortPattern = false;
-    return detectIn(multiple, bitMatrix, skipShortPatterns, sawShortPattern);
+    Rows rows(bitMatrix, false);
+    return detectIn(multiple, rows, skipShortPatterns, sawShortPattern);
 }
 
 PDF417DetectorResult detect(std::shared_ptr<const Common::BitMatrix> blackMatrix, bool multiple, bool skipShortPatterns)
 {
     bool sawShortPattern = false;
-    std::vector<Vertices> barcodeCoordinates = detectIn(multiple, *blackMatrix, skipShortPatterns, sawShortPattern);
+    Rows upright(*blackMatrix, false);
+    std::vector<Vertices> barcodeCoordinates = detectIn(multiple, upright, skipShortPatterns, sawShortPattern);
     if (barcodeCoordinates.empty()) {
-        auto rotated = std::make_shared<Common::BitMatrix>(*blackMatrix);
-        rotated->rotate180();
-        barcodeCoordinates = detectIn(multiple, *rotated, skipShortPatterns, sawShortPattern);
-        blackMatrix = std::move(rotated);
+        Rows turned(*blackMatrix, true);
+        barcodeCoordinates = detectIn(multiple, turned, skipShortPatterns, sawShortPattern);
+        // The points found refer to the turned image, which the decoder then reads.
+        if (!barcodeCoordinates.empty()) {
+            auto rotated = std::make_shared<Common::BitMatrix>(*blackMatrix);
+            rotated->rotate180();
+            blackMatrix = std::move(rotated);
+        }
     }
     return PDF417DetectorResult(std::move(blackMatrix), std::move(barcodeCoordinates), sawShortPattern);
 }

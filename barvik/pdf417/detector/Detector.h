@@ -8,7 +8,9 @@
 
 namespace Barvik::PDF417::Internal::Detector {
 
-/// Searches `blackMatrix`, and when nothing is found a copy turned by 180 degrees. With
+/// Searches `blackMatrix`, and when nothing is found the matrix turned by 180 degrees; the result's
+/// matrix is the one its points refer to (a turned copy only when the turned search found a
+/// symbol). With
 /// `multiple`, every symbol: left to right along a band of rows, then the next band below. The
 /// search for a guard pattern ends at its first occurrence, even one too short to be a symbol's;
 /// with `skipShortPatterns` it goes on below such a one.

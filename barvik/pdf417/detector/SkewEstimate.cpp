@@ -27,7 +27,60 @@ constexpr int MIN_GRADIENT = 24;
 
 float toRadians(float degrees) { return degrees * std::numbers::pi_v<float> / 180.0f; }
 
+// Steps of the arctangent table over [0, 1]: interpolated linearly, it is off by under 1e-8
+// radians.
+constexpr int ATAN_STEPS = 4096;
+// Degrees from a half, within which the table's angle could round to another bin than the
+// library's single-precision one (off by about 1e-4 degrees at most).
+constexpr double NEAR_HALF_DEGREES = 0.01;
+
+const std::array<double, ATAN_STEPS + 2>& atanTable()
+{
+    static const std::array<double, ATAN_STEPS + 2> table = [] {
+        std::array<double, ATAN_STEPS + 2> values{};
+        for (size_t i = 0; i < values.size(); ++i)
+            values[i] = std::atan(static_cast<double>(i) / ATAN_STEPS);
+        return values;
+    }();
+    return table;
+}
+
 } // namespace
+
+int gradientBinExact(int gx, int gy)
+{
+    float angle = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0f / std::numbers::pi_v<float>;
+    if (angle < 0)
+        angle += 180.0f;
+    return static_cast<int>(std::lround(angle)) % BINS;
+}
+
+int gradientBin(int gx, int gy)
+{
+    // The angle from a table of the arctangent over the first octant, folded out by the signs;
+    // the library's angle decides where the two could round apart.
+    const int ax = std::abs(gx);
+    const int ay = std::abs(gy);
+    const bool steep = ay > ax;
+    const double scaled = (steep ? static_cast<double>(ax) / ay : static_cast<double>(ay) / ax) * ATAN_STEPS;
+    const auto step = static_cast<size_t>(scaled);
+    const std::array<double, ATAN_STEPS + 2>& table = atanTable();
+    double radians = table[step] + (table[step + 1] - table[step]) * (scaled - static_cast<double>(step));
+    if (steep)
+        radians = std::numbers::pi / 2 - radians;
+    if (gx < 0)
+        radians = std::numbers::pi - radians;
+    double degrees = radians * (180.0 / std::numbers::pi);
+    if (gy < 0)
+        degrees = 180.0 - degrees;
+    // degrees is at least -1e-9 or so: a half up truncates to the rounded value.
+    const double halfUp = degrees + 0.5;
+    const int rounded = static_cast<int>(halfUp);
+    const double fromHalf = halfUp - static_cast<double>(rounded);
+    if (fromHalf < NEAR_HALF_DEGREES || fromHalf > 1.0 - NEAR_HALF_DEGREES)
+        return gradientBinExact(gx, gy);
+    return rounded % BINS;
+}
 
 BARVIK_LEAF_LOOP
 std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int maxAngles)
@@ -46,11 +99,7 @@ std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int
             const int magnitude = std::abs(gx) + std::abs(gy);
             if (magnitude < MIN_GRADIENT)
                 continue;
-            float angle = std::atan2(static_cast<float>(gy), static_cast<float>(gx)) * 180.0f / std::numbers::pi_v<float>;
-            if (angle < 0)
-                angle += 180.0f;
-            const int bin = static_cast<int>(std::lround(angle)) % BINS;
-            histogram[static_cast<size_t>(bin)] += magnitude;
+            histogram[static_cast<size_t>(gradientBin(gx, gy))] += magnitude;
         }
     }
     // Smooth over +-2 degrees, circularly.
@@ -177,23 +226,21 @@ struct Resampler {
             alignas(16) int32_t ys[4];
             _mm_store_si128(reinterpret_cast<__m128i*>(xs), x0);
             _mm_store_si128(reinterpret_cast<__m128i*>(ys), y0);
-            alignas(16) int32_t g00[4] = {};
-            alignas(16) int32_t g01[4] = {};
-            alignas(16) int32_t g10[4] = {};
-            alignas(16) int32_t g11[4] = {};
-            for (int lane = 0; lane < 4; ++lane) {
-                if (!(insideMask & (1 << lane)))
-                    continue;
-                const uint8_t* p = greys.data() + static_cast<size_t>(ys[lane]) * stride + static_cast<size_t>(xs[lane]);
-                g00[lane] = p[0];
-                g01[lane] = p[1];
-                g10[lane] = p[stride];
-                g11[lane] = p[stride + 1];
-            }
-            const __m128i p00 = _mm_load_si128(reinterpret_cast<const __m128i*>(g00));
-            const __m128i p01 = _mm_load_si128(reinterpret_cast<const __m128i*>(g01));
-            const __m128i p10 = _mm_load_si128(reinterpret_cast<const __m128i*>(g10));
-            const __m128i p11 = _mm_load_si128(reinterpret_cast<const __m128i*>(g11));
+            // The four greys around each inside lane's point (an outside lane reads the first pixel,
+            // its grey is replaced below).
+            const uint8_t* corner[4];
+            for (int lane = 0; lane < 4; ++lane)
+                corner[lane] = greys.data()
+                               + ((insideMask >> lane) & 1
+                                      ? static_cast<size_t>(ys[lane]) * stride + static_cast<size_t>(xs[lane])
+                                      : 0);
+            const auto gather = [&](size_t offset) {
+                return _mm_setr_epi32(corner[0][offset], corner[1][offset], corner[2][offset], corner[3][offset]);
+            };
+            const __m128i p00 = gather(0);
+            const __m128i p01 = gather(1);
+            const __m128i p10 = gather(stride);
+            const __m128i p11 = gather(stride + 1);
             const __m128 fx = _mm_sub_ps(sx, _mm_cvtepi32_ps(x0));
             const __m128 fy = _mm_sub_ps(sy, _mm_cvtepi32_ps(y0));
             const __m128 top = _mm_add_ps(_mm_cvtepi32_ps(p00), _mm_mul_ps(fx, _mm_cvtepi32_ps(_mm_sub_epi32(p01, p00))));

@@ -13,6 +13,12 @@ namespace Barvik::PDF417::Internal {
 /// edges mostly point: for a symbol turned by a degrees, its bar edges point along a.
 std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int maxAngles);
 
+/// The whole degree (0 <= bin < 180) of the direction of the gradient (`gx`, `gy`), not both zero:
+/// the single-precision arctangent in degrees, rounded, a half turn added to negative angles.
+/// gradientBin gives what gradientBinExact does, mostly from a table.
+int gradientBin(int gx, int gy);
+int gradientBinExact(int gx, int gy);
+
 /// The image turned by -`degrees` about its centre (bilinear, white outside), on a canvas that
 /// holds all of it.
 std::shared_ptr<Common::LuminanceSource> rotatedSource(const Common::LuminanceSource& source, float degrees);
