@@ -5,6 +5,7 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/BinaryBitmap.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Barvik::Fuzz {
@@ -26,6 +28,15 @@ struct FuzzGreys {
     int height;
     std::vector<uint8_t> greys;
 };
+
+/// `count` pixels packed one bit each (set is black), most significant first, as greys.
+BARVIK_LEAF_LOOP inline std::vector<uint8_t> unpackedGreys(const uint8_t* bits, size_t count)
+{
+    std::vector<uint8_t> greys(count);
+    for (size_t i = 0; i < count; ++i)
+        greys[i] = ((bits[i / 8] >> (7 - i % 8)) & 1) ? 0 : 255;
+    return greys;
+}
 
 /// The grey pixels of a fuzz input; nullopt when the input is too short or the image would be
 /// taller than MAX_HEIGHT rows.
@@ -42,9 +53,12 @@ inline std::optional<FuzzGreys> fuzzGreys(const uint8_t* data, size_t size)
     if (height < 1 || height > MAX_HEIGHT)
         return std::nullopt;
 
-    std::vector<uint8_t> greys(static_cast<size_t>(width) * static_cast<size_t>(height));
-    for (size_t i = 0; i < greys.size(); ++i)
-        greys[i] = packed ? (((data[2 + i / 8] >> (7 - i % 8)) & 1) ? 0 : 255) : data[2 + i];
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint8_t> greys;
+    if (packed)
+        greys = unpackedGreys(data + 2, count);
+    else
+        greys.assign(data + 2, data + 2 + count);
     return FuzzGreys{options, width, height, std::move(greys)};
 }
 
@@ -61,13 +75,13 @@ inline std::optional<FuzzImage> fuzzImage(const uint8_t* data, size_t size)
         return std::nullopt;
     return FuzzImage{image->options,
                      BinaryBitmap(std::make_unique<Common::HybridBinarizer>(Common::RGBLuminanceSource::fromLuminances(
-                         image->greys, image->width, image->height)))};
+                         std::move(image->greys), image->width, image->height)))};
 }
 
 /// A black/white image for the detectors, without a binarizer: byte 0 is width - 1, the rest the
 /// pixels, one bit each (set is black), most significant first. nullopt when the input is too
 /// short or the image would be taller than MAX_HEIGHT rows.
-inline std::optional<Common::BitMatrix> fuzzBitMatrix(const uint8_t* data, size_t size)
+BARVIK_LEAF_LOOP inline std::optional<Common::BitMatrix> fuzzBitMatrix(const uint8_t* data, size_t size)
 {
     if (size < 2)
         return std::nullopt;

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 using namespace Barvik;
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
 
     std::shared_ptr<Common::LuminanceSource> source =
-        Common::RGBLuminanceSource::fromLuminances(image->greys, image->width, image->height);
+        Common::RGBLuminanceSource::fromLuminances(std::move(image->greys), image->width, image->height);
     if (look == Look::Inverted)
         source = source->invert();
     else if (look == Look::Turned)

@@ -5,6 +5,7 @@
 
 #include "barvik/common/BitMatrix.h"
 #include "barvik/common/HybridBinarizer.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/RGBLuminanceSource.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/core/WriterException.h"
@@ -21,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace Barvik;
@@ -40,7 +42,7 @@ constexpr std::array<const char*, 4> CHARSETS{nullptr, "UTF-8", "ISO-8859-1", "S
     std::abort();
 }
 
-BinaryBitmap bitmapOf(const Common::BitMatrix& matrix)
+BARVIK_LEAF_LOOP BinaryBitmap bitmapOf(const Common::BitMatrix& matrix)
 {
     std::vector<uint8_t> greys(static_cast<size_t>(matrix.Width()) * static_cast<size_t>(matrix.Height()), 255);
     for (int y = 0; y < matrix.Height(); ++y)
@@ -48,7 +50,7 @@ BinaryBitmap bitmapOf(const Common::BitMatrix& matrix)
             if (matrix.get(x, y))
                 greys[static_cast<size_t>(y) * static_cast<size_t>(matrix.Width()) + static_cast<size_t>(x)] = 0;
     return BinaryBitmap(std::make_unique<Common::HybridBinarizer>(
-        Common::RGBLuminanceSource::fromLuminances(greys, matrix.Width(), matrix.Height())));
+        Common::RGBLuminanceSource::fromLuminances(std::move(greys), matrix.Width(), matrix.Height())));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // line must stay inside the image, and every pixel is one of the two colours.
 
 #include "barvik/common/BitMatrix.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/EncodingOptions.h"
 #include "barvik/rendering/PixelDataRenderer.h"
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 using namespace Barvik;
 
@@ -17,6 +19,15 @@ namespace {
 
 constexpr std::array<BarcodeFormat, 4> FORMATS{BarcodeFormat::EAN_13, BarcodeFormat::UPC_A, BarcodeFormat::EAN_8,
                                                BarcodeFormat::CODE_128};
+
+// Whether the blue byte of every pixel is 0 or 255.
+BARVIK_LEAF_LOOP bool twoColoured(const std::vector<uint8_t>& pixels)
+{
+    for (size_t i = 0; i < pixels.size(); i += 4)
+        if (pixels[i] != 0 && pixels[i] != 255)
+            return false;
+    return true;
+}
 
 } // namespace
 
@@ -40,8 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const Rendering::PixelDataRenderer renderer;
     const Rendering::PixelData pixels = renderer.Render(matrix, format, content, &options);
-    for (size_t i = 0; i < pixels.Pixel().size(); i += 4)
-        if (pixels.Pixel()[i] != 0 && pixels.Pixel()[i] != 255)
-            std::abort();
+    if (!twoColoured(pixels.Pixel()))
+        std::abort();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "barvik/common/BaseLuminanceSource.h"
 
 #include "barvik/common/InvertedLuminanceSource.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 
 #include <algorithm>
@@ -54,6 +55,7 @@ std::shared_ptr<LuminanceSource> BaseLuminanceSource::crop(int left, int top, in
     return CreateLuminanceSource(std::move(cropped), width, height);
 }
 
+BARVIK_LEAF_LOOP
 std::shared_ptr<LuminanceSource> BaseLuminanceSource::rotateCounterClockwise() const
 {
     // Through Matrix(), so sources that keep their greys elsewhere (camera frames) rotate their real pixels.

@@ -1,5 +1,6 @@
 #include "barvik/common/BitArray.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 
 #include <algorithm>
@@ -153,6 +154,7 @@ void BitArray::toBytes(int bitOffset, std::span<uint8_t> array, int offset, int 
     }
 }
 
+BARVIK_LEAF_LOOP
 void BitArray::reverse()
 {
     std::vector<uint32_t> reversed(bits_.size(), 0u);

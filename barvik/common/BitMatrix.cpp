@@ -1,5 +1,6 @@
 #include "barvik/common/BitMatrix.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 
 #include <algorithm>
@@ -39,6 +40,7 @@ int BitMatrix::Dimension() const
 
 void BitMatrix::clear() { std::fill(bits_.begin(), bits_.end(), 0u); }
 
+BARVIK_LEAF_LOOP
 void BitMatrix::setRegion(int left, int top, int width, int height)
 {
     if (top < 0 || left < 0)

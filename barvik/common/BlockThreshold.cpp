@@ -1,5 +1,7 @@
 #include "barvik/common/BlockThreshold.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -44,6 +46,7 @@ struct Grid {
     }
 };
 
+BARVIK_LEAF_LOOP
 BlockStats portableStats(const Grid& grid, int xoffset, int yoffset)
 {
     BlockStats stats{0, 0xFF, 0};
@@ -60,6 +63,7 @@ BlockStats portableStats(const Grid& grid, int xoffset, int yoffset)
 }
 
 // Fills stats (subWidth x subHeight) block by block.
+BARVIK_LEAF_LOOP
 void portableBlockStats(const Grid& grid, std::vector<BlockStats>& stats)
 {
     for (int by = 0; by < grid.subHeight; ++by) {
@@ -71,6 +75,7 @@ void portableBlockStats(const Grid& grid, std::vector<BlockStats>& stats)
 
 // Sets the bits of the 8x8 block at (xoffset, yoffset) whose grey is at most `threshold` (at least
 // 255 - threshold when inverted). Bits are only ever added: overlapping edge blocks combine.
+BARVIK_LEAF_LOOP
 void portableThresholdBlock(const Grid& grid, int xoffset, int yoffset, int threshold, bool invert, BitMatrix& matrix)
 {
     const uint8_t* pixel = grid.pixel(xoffset, yoffset);
@@ -85,6 +90,7 @@ void portableThresholdBlock(const Grid& grid, int xoffset, int yoffset, int thre
     }
 }
 
+BARVIK_LEAF_LOOP
 void portableThreshold(const Grid& grid, const std::vector<int>& thresholds, bool invert, BitMatrix& matrix)
 {
     for (int by = 0; by < grid.subHeight; ++by) {
@@ -115,6 +121,7 @@ __m128i halfMax(__m128i v)
 // Statistics of two horizontally adjacent blocks (16 x 8 pixels) at once; with `single` only the
 // left block is loaded (the right half of the result is then meaningless).
 template <bool single>
+BARVIK_LEAF_LOOP
 void vectorStats(const Grid& grid, int xoffset, int yoffset, BlockStats* out)
 {
     const __m128i zero = _mm_setzero_si128();
@@ -136,6 +143,7 @@ void vectorStats(const Grid& grid, int xoffset, int yoffset, BlockStats* out)
         out[1] = {_mm_extract_epi16(sum, 4), _mm_extract_epi16(lo, 4) & 0xFF, _mm_extract_epi16(hi, 4) & 0xFF};
 }
 
+BARVIK_LEAF_LOOP
 void vectorBlockStats(const Grid& grid, std::vector<BlockStats>& stats)
 {
     for (int by = 0; by < grid.subHeight; ++by) {
@@ -167,6 +175,7 @@ __m128i thresholdLanes(int left, int right, bool invert)
     return _mm_unpacklo_epi64(_mm_set1_epi8(static_cast<char>(left)), _mm_set1_epi8(static_cast<char>(right)));
 }
 
+BARVIK_LEAF_LOOP
 void vectorThreshold(const Grid& grid, const std::vector<int>& thresholds, bool invert, BitMatrix& matrix)
 {
     for (int by = 0; by < grid.subHeight; ++by) {
@@ -205,6 +214,7 @@ void vectorThreshold(const Grid& grid, const std::vector<int>& thresholds, bool 
 
 // Black point per block; a flat block is taken as background, thresholded at half its darkest
 // grey unless it is as dark as the threshold of its already visited neighbours suggests.
+BARVIK_LEAF_LOOP
 std::vector<int> blackPoints(const Grid& grid, const std::vector<BlockStats>& stats, bool invert)
 {
     std::vector<int> points(stats.size());
@@ -231,6 +241,7 @@ std::vector<int> blackPoints(const Grid& grid, const std::vector<BlockStats>& st
 
 // Each block's threshold: the mean black point of the 5x5 blocks around it, the window held
 // inside the grid. Column sums first, so each block costs five additions instead of 25.
+BARVIK_LEAF_LOOP
 std::vector<int> blockThresholds(const Grid& grid, const std::vector<int>& points)
 {
     const auto cap = [](int value, int min, int max) { return value < min ? min : value > max ? max : value; };

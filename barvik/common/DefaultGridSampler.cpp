@@ -1,5 +1,7 @@
 #include "barvik/common/DefaultGridSampler.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <vector>
 
 namespace Barvik::Common {
@@ -17,6 +19,7 @@ std::optional<BitMatrix> DefaultGridSampler::sampleGrid(const BitMatrix& image, 
     return sampleGrid(image, dimensionX, dimensionY, transform);
 }
 
+BARVIK_LEAF_LOOP
 std::optional<BitMatrix> DefaultGridSampler::sampleGrid(const BitMatrix& image, int dimensionX, int dimensionY,
                                                         const PerspectiveTransform& transform) const
 {

@@ -1,5 +1,6 @@
 #include "barvik/common/GlobalHistogramBinarizer.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/PackBits.h"
 
 #if defined(__SSE2__)
@@ -10,6 +11,7 @@ namespace Barvik::Common {
 namespace {
 
 // Flags greys below the black point.
+BARVIK_LEAF_LOOP
 void blackFlags(const uint8_t* greys, int width, int blackPoint, uint8_t* dark)
 {
     int x = 0;
@@ -28,6 +30,7 @@ void blackFlags(const uint8_t* greys, int width, int blackPoint, uint8_t* dark)
 
 // Adds the greys to the histogram. Four partial histograms let neighbouring pixels of the same
 // grey count without waiting for each other.
+BARVIK_LEAF_LOOP
 void countBuckets(const uint8_t* greys, int count, std::array<int, GlobalHistogramBinarizer::LUMINANCE_BUCKETS>& buckets)
 {
     constexpr int SHIFT = GlobalHistogramBinarizer::LUMINANCE_SHIFT;
@@ -59,6 +62,7 @@ void GlobalHistogramBinarizer::initArrays(int luminanceSize)
     buckets_.fill(0);
 }
 
+BARVIK_LEAF_LOOP
 bool GlobalHistogramBinarizer::getBlackRow(int y, BitArray& row)
 {
     const int width = Width();

@@ -1,5 +1,6 @@
 #include "barvik/common/LocalThreshold.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/PackBits.h"
 #include "barvik/core/Exceptions.h"
 
@@ -32,6 +33,7 @@ public:
     // the left and right borders all hold the same count, so those columns take the plain
     // differences, which vectorise.
     template <typename Value>
+    BARVIK_LEAF_LOOP
     void windowRow(int y, Value* sums, Value* counts)
     {
         const int radius = radius_;
@@ -74,6 +76,7 @@ public:
 
 private:
     // Adds row y, times `factor` (1, or -1 modulo 2^32), to the column sums.
+    BARVIK_LEAF_LOOP
     void addRow(int y, uint32_t factor)
     {
         const uint8_t* row = greys_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
@@ -96,6 +99,7 @@ private:
 constexpr int64_t MAX_INT32_WINDOW = (int64_t{1} << 31) / (16 * (255 + 3 + 1));
 
 template <typename Value>
+BARVIK_LEAF_LOOP
 BitMatrix thresholdRows(std::span<const uint8_t> greys, WindowSums& sums, int width, int height)
 {
     const int rowSize = (width + 31) / 32;
@@ -119,6 +123,7 @@ BitMatrix thresholdRows(std::span<const uint8_t> greys, WindowSums& sums, int wi
 // or s and s + 1 (3:1), clamped at the border, in both directions. The bilinear grey (times 16)
 // is the horizontal interpolation of the rows' vertical interpolation, which is the same sum.
 template <typename Value>
+BARVIK_LEAF_LOOP
 BitMatrix thresholdRowsEnlarged(std::span<const uint8_t> greys, WindowSums& sums, int width, int height)
 {
     const int outWidth = 2 * width;

@@ -2,6 +2,8 @@
 // Row flags (one byte per pixel, nonzero meaning set) packed into bit-matrix words, least
 // significant bit first, 16 pixels per instruction where SSE2 is there.
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -12,6 +14,7 @@
 namespace Barvik::Common {
 
 /// Writes (not ors) the (count + 31) / 32 words for `count` flags; bits past `count` are zero.
+BARVIK_LEAF_LOOP
 inline void packFlags(const uint8_t* flags, int count, uint32_t* words)
 {
     int x = 0;

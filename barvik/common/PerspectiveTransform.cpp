@@ -1,5 +1,6 @@
 #include "barvik/common/PerspectiveTransform.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 
 namespace Barvik::Common {
@@ -20,6 +21,7 @@ PerspectiveTransform PerspectiveTransform::quadrilateralToQuadrilateral(float x0
     return sToQ.times(qToS);
 }
 
+BARVIK_LEAF_LOOP
 void PerspectiveTransform::transformPoints(std::span<float> points) const
 {
     if (points.size() % 2 != 0)
@@ -33,6 +35,7 @@ void PerspectiveTransform::transformPoints(std::span<float> points) const
     }
 }
 
+BARVIK_LEAF_LOOP
 void PerspectiveTransform::transformPoints(std::span<float> xValues, std::span<float> yValues) const
 {
     if (xValues.size() != yValues.size())

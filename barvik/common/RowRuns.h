@@ -3,6 +3,7 @@
 
 #include "barvik/common/BitArray.h"
 #include "barvik/common/BitMatrix.h"
+#include "barvik/common/LeafLoop.h"
 
 #include <bit>
 #include <cstdint>
@@ -13,6 +14,7 @@ namespace Barvik::Common {
 /// Fills `runStarts` with 0, every x in 1 ... width - 1 whose bit differs from bit x - 1, and
 /// `width` last: run i spans runStarts[i] ... runStarts[i + 1] - 1 and has the colour of bit 0
 /// for even i. `words` holds at least `width` >= 1 bits, 32 to a word.
+BARVIK_LEAF_LOOP
 inline void findRunStarts(const uint32_t* words, int width, std::vector<int>& runStarts)
 {
     runStarts.clear();

@@ -1,5 +1,7 @@
 #include "barvik/oned/DiagonalLuminanceSource.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -103,6 +105,7 @@ inline long roundGrey(float value)
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 void DiagonalLuminanceSource::fillRow(int y, uint8_t* out) const
 {
     const int width = Width();

@@ -1,5 +1,7 @@
 #include "barvik/oned/EdgeRowBinarizer.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -32,6 +34,7 @@ int firstPixelAfter(float edge)
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 bool EdgeRowBinarizer::binarize(std::span<const uint8_t> greys, Common::BitArray& row)
 {
     const int width = static_cast<int>(greys.size());

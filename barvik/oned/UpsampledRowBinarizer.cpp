@@ -1,5 +1,7 @@
 #include "barvik/oned/UpsampledRowBinarizer.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 
 namespace Barvik::OneD {
@@ -90,6 +92,7 @@ bool UpsampledRowBinarizer::binarize(std::span<const uint8_t> greys, Common::Bit
     return anyBar;
 }
 
+BARVIK_LEAF_LOOP
 bool UpsampledRowBinarizer::thresholdStretch(std::span<const uint8_t> greys, Stretch stretch, Common::BitArray& row)
 {
     const int width = static_cast<int>(greys.size());

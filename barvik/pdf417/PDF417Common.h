@@ -1,6 +1,8 @@
 #pragma once
 // Constants and codeword tables shared by PDF417 reading and writing.
 
+#include "barvik/common/LeafLoop.h"
+
 #include <array>
 #include <numeric>
 #include <span>
@@ -24,6 +26,7 @@ public:
     /// For the pattern at the same index of SYMBOL_TABLE: cluster (0..2) x 929 + value + 1.
     static const std::array<int, 2787>& CODEWORD_TABLE;
 
+    BARVIK_LEAF_LOOP
     static int getBitCountSum(std::span<const int> moduleBitCount)
     {
         return std::accumulate(moduleBitCount.begin(), moduleBitCount.end(), 0);

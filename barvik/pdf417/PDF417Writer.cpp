@@ -1,5 +1,6 @@
 #include "barvik/pdf417/PDF417Writer.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/pdf417/encoder/PDF417.h"
 
@@ -18,6 +19,7 @@ constexpr int LINE_THICKNESS = 2;
 constexpr int ASPECT_RATIO = 4;
 
 // Rows and columns exchanged: the symbol turned by 90 degrees once copied into the matrix.
+BARVIK_LEAF_LOOP
 Layout rotateArray(const Layout& bitarray)
 {
     Layout temp(bitarray[0].size(), std::vector<uint8_t>(bitarray.size()));
@@ -31,6 +33,7 @@ Layout rotateArray(const Layout& bitarray)
 }
 
 // The layout (last row first) with `margin` white pixels around it.
+BARVIK_LEAF_LOOP
 Common::BitMatrix bitMatrixFromBitArray(const Layout& input, int margin)
 {
     const int64_t width = static_cast<int64_t>(input[0].size()) + 2 * int64_t{margin};

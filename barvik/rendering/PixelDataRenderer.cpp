@@ -1,6 +1,7 @@
 #include "barvik/rendering/PixelDataRenderer.h"
 
 #include "barvik/common/BitmapFont.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 #include "barvik/rendering/TextBand.h"
 
@@ -18,6 +19,7 @@ bool reservesTextBand(BarcodeFormat format, std::string_view content, const IEnc
     return !content.empty() && carriesText(format);
 }
 
+BARVIK_LEAF_LOOP
 void fillPixels(uint8_t* out, int count, Color color)
 {
     for (int i = 0; i < count; ++i, out += 4) {

@@ -1,5 +1,6 @@
 #include "barvik/aztec/detector/BullsEyeFinder.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/RowRuns.h"
 
 #include <algorithm>
@@ -55,6 +56,7 @@ bool mayBeThinCentredPattern(const int* runStart)
 // branches and over plain arrays, so that the compiler vectorises it: on noise most windows
 // are tested and every test is a coin toss.
 template <typename Int>
+BARVIK_LEAF_LOOP
 void markEvenWindows(const std::vector<int>& runStarts, std::vector<Int>& lengths, std::vector<uint8_t>& evenWindows)
 {
     const size_t runCount = runStarts.size() - 1;
@@ -79,6 +81,7 @@ void markEvenWindows(const std::vector<int>& runStarts, std::vector<Int>& length
 // The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
 // false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
 // the ends of the middle run.
+BARVIK_LEAF_LOOP
 bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, int maxRun,
                  std::array<int, PATTERN_RUNS>& runs, int& first, int& last)
 {

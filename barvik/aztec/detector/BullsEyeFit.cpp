@@ -1,5 +1,7 @@
 #include "barvik/aztec/detector/BullsEyeFit.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -26,6 +28,7 @@ Vec rotate(Vec v, float angle)
 }
 
 // The edge point of one ray, relative to the centre, or nullopt.
+BARVIK_LEAF_LOOP
 std::optional<Vec> edgeOnRay(const Common::BitMatrix& image, float originX, float originY, float angle,
                              float moduleSize)
 {
@@ -69,6 +72,7 @@ std::optional<Vec> edgeOnRay(const Common::BitMatrix& image, float originX, floa
     return std::nullopt;
 }
 
+BARVIK_LEAF_LOOP
 float chebyshevSpread(const std::vector<Vec>& points, float angle, float& meanNorm)
 {
     float sum = 0.0f;

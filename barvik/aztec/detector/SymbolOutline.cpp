@@ -1,5 +1,7 @@
 #include "barvik/aztec/detector/SymbolOutline.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <cmath>
 #include <vector>
 
@@ -67,6 +69,7 @@ struct SideLine {
 };
 
 // The line with most edge points on it and few beyond it, refined by least squares over those on it.
+BARVIK_LEAF_LOOP
 std::optional<SideLine> fitSide(const std::vector<EdgePoint>& points, int minInliers)
 {
     SideLine best;

@@ -1,6 +1,6 @@
 #include "barvik/common/reed_solomon/ReedSolomonDecoder.h"
 
-#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+#include "barvik/common/LeafLoop.h"
 
 #include <algorithm>
 
@@ -38,7 +38,7 @@ void trim(Coefficients& p)
 // pointers.
 
 // One Horner step of every syndrome per received symbol: syndrome i = syndrome i * alpha^(pointLog i) + symbol.
-BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(std::span<int> syndromes, std::span<const int> pointLogs,
+BARVIK_LEAF_LOOP void accumulateSyndromes(std::span<int> syndromes, std::span<const int> pointLogs,
                                                   std::span<const int> received, const int* expTable,
                                                   const int* logTable)
 {
@@ -54,7 +54,7 @@ BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(std::span<int> syndromes, std:
 }
 
 // target[j] ^= alpha^scaleLog * divisor[j], the divisor given by its logarithms (-1 for 0).
-BARVIK_ARITHMETIC_KERNEL void subtractScaled(int* target, std::span<const int> divisorLogs, int scaleLog,
+BARVIK_LEAF_LOOP void subtractScaled(int* target, std::span<const int> divisorLogs, int scaleLog,
                                              const int* expTable)
 {
     const int* divisorLog = divisorLogs.data();
@@ -65,14 +65,14 @@ BARVIK_ARITHMETIC_KERNEL void subtractScaled(int* target, std::span<const int> d
 }
 
 // logs[j] = log(values[j]), -1 for 0.
-BARVIK_ARITHMETIC_KERNEL void takeLogs(std::span<const int> values, std::span<int> logs, const int* logTable)
+BARVIK_LEAF_LOOP void takeLogs(std::span<const int> values, std::span<int> logs, const int* logTable)
 {
     for (size_t j = 0; j < values.size(); ++j)
         logs[j] = values[j] == 0 ? -1 : logTable[values[j]];
 }
 
 // target[j] ^= alpha^scaleLog * source[j].
-BARVIK_ARITHMETIC_KERNEL void addScaled(int* target, std::span<const int> source, int scaleLog, const int* expTable,
+BARVIK_LEAF_LOOP void addScaled(int* target, std::span<const int> source, int scaleLog, const int* expTable,
                                         const int* logTable)
 {
     for (size_t j = 0; j < source.size(); ++j) {
@@ -82,7 +82,7 @@ BARVIK_ARITHMETIC_KERNEL void addScaled(int* target, std::span<const int> source
 }
 
 // The polynomial's value at alpha^pointLog (0 <= pointLog < order), by Horner's rule.
-BARVIK_ARITHMETIC_KERNEL int evaluateAtLog(std::span<const int> coefficients, int pointLog, const int* expTable,
+BARVIK_LEAF_LOOP int evaluateAtLog(std::span<const int> coefficients, int pointLog, const int* expTable,
                                            const int* logTable)
 {
     int value = 0;
@@ -93,7 +93,7 @@ BARVIK_ARITHMETIC_KERNEL int evaluateAtLog(std::span<const int> coefficients, in
 
 // The logarithm of prod_{j != i} (1 + X_j / X_i), the locations X given by their logarithms;
 // -1 when a factor is 0 (two equal locations).
-BARVIK_ARITHMETIC_KERNEL int forneyDenominatorLog(std::span<const int> locationLogs, size_t i, int order,
+BARVIK_LEAF_LOOP int forneyDenominatorLog(std::span<const int> locationLogs, size_t i, int order,
                                                   const int* expTable, const int* logTable)
 {
     const int xiInverseLog = (order - locationLogs[i]) % order;
@@ -113,7 +113,7 @@ BARVIK_ARITHMETIC_KERNEL int forneyDenominatorLog(std::span<const int> locationL
 }
 
 // The sum of alpha^termLog j, each termLog j then stepped down by termStep j (modulo order).
-BARVIK_ARITHMETIC_KERNEL int sumAndStepTerms(std::span<int> termLogs, std::span<const int> termSteps, int order,
+BARVIK_LEAF_LOOP int sumAndStepTerms(std::span<int> termLogs, std::span<const int> termSteps, int order,
                                              const int* expTable)
 {
     int* termLog = termLogs.data();

@@ -1,6 +1,6 @@
 #include "barvik/common/reed_solomon/ReedSolomonEncoder.h"
 
-#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+#include "barvik/common/LeafLoop.h"
 
 #include "barvik/core/Exceptions.h"
 
@@ -12,7 +12,7 @@ namespace {
 
 // g(x) * (x + alpha^rootLog) in place, g highest power first and one entry longer than before,
 // its new last entry 0 on entry.
-BARVIK_ARITHMETIC_KERNEL void multiplyByRoot(std::span<int> g, int rootLog, const int* expTable, const int* logTable)
+BARVIK_LEAF_LOOP void multiplyByRoot(std::span<int> g, int rootLog, const int* expTable, const int* logTable)
 {
     for (size_t i = g.size() - 1; i > 0; --i) {
         if (g[i - 1] != 0)
@@ -22,7 +22,7 @@ BARVIK_ARITHMETIC_KERNEL void multiplyByRoot(std::span<int> g, int rootLog, cons
 
 // One step of the parity register: shift it on by one symbol, then add factor (given by its
 // logarithm) times the generator's lower coefficients.
-BARVIK_ARITHMETIC_KERNEL void stepParity(std::span<int> parity, std::span<const int> generatorTail, int factorLog,
+BARVIK_LEAF_LOOP void stepParity(std::span<int> parity, std::span<const int> generatorTail, int factorLog,
                                          const int* expTable, const int* logTable)
 {
     for (size_t j = 0; j + 1 < parity.size(); ++j)

@@ -1,5 +1,6 @@
 #include "barvik/maxicode/detector/HexGridFitter.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/maxicode/decoder/BitMatrixParser.h"
 
 #include <algorithm>
@@ -61,6 +62,7 @@ const std::vector<Module>& modules()
     return all;
 }
 
+BARVIK_LEAF_LOOP
 float bilinear(const GreyImage& grey, float x, float y)
 {
     const int x0 = std::clamp(static_cast<int>(x), 0, grey.width - 2);
@@ -270,6 +272,7 @@ std::optional<HexGridFitter::Ellipse> HexGridFitter::measureBullseye(const Bulls
     return ellipse;
 }
 
+BARVIK_LEAF_LOOP
 bool HexGridFitter::samplePoints(const std::array<float, 8>& corners, std::vector<float>& points) const
 {
     const std::vector<Module>& all = modules();
@@ -289,6 +292,7 @@ bool HexGridFitter::samplePoints(const std::array<float, 8>& corners, std::vecto
     return true;
 }
 
+BARVIK_LEAF_LOOP
 float HexGridFitter::contrast(const std::array<float, 8>& corners, std::vector<float>& points) const
 {
     if (!samplePoints(corners, points))
@@ -460,6 +464,7 @@ std::vector<FittedGrid> HexGridFitter::fit(const BullseyeCandidate& candidate, i
     return fits;
 }
 
+BARVIK_LEAF_LOOP
 float HexGridFitter::contrastOf(const Common::PerspectiveTransform& transform, const std::vector<size_t>& selected,
                                float margin, std::vector<float>& points) const
 {
@@ -544,6 +549,7 @@ std::optional<FittedGrid> HexGridFitter::refitProjective(const FittedGrid& grid)
     return FittedGrid{corners};
 }
 
+BARVIK_LEAF_LOOP
 std::optional<Common::BitMatrix> HexGridFitter::sample(const FittedGrid& grid, bool localThreshold) const
 {
     std::vector<float> points;

@@ -1,5 +1,7 @@
 #include "barvik/pdf417/decoder/DetectionResultColumn.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 
 namespace Barvik::PDF417::Internal {
@@ -26,6 +28,7 @@ std::optional<Codeword> DetectionResultColumn::getCodeword(int imageRow) const
     return index >= 0 ? codewords_[static_cast<size_t>(index)] : std::nullopt;
 }
 
+BARVIK_LEAF_LOOP
 std::optional<Codeword> DetectionResultColumn::getCodewordNearby(int imageRow) const
 {
     const int index = imageRowToCodewordIndex(imageRow);

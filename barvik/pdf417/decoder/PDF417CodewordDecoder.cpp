@@ -1,6 +1,6 @@
 #include "barvik/pdf417/decoder/PDF417CodewordDecoder.h"
 
-#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/pdf417/PDF417Common.h"
 
 #include <limits>
@@ -36,6 +36,7 @@ const Ratios& ratiosTable()
 }
 
 // Module counts from sampling the widths at the 17 module centres.
+BARVIK_LEAF_LOOP
 std::array<int, 8> sampleBitCounts(const std::array<int, 8>& moduleBitCount)
 {
     const auto bitCountSum = static_cast<float>(PDF417Common::getBitCountSum(moduleBitCount));
@@ -55,6 +56,7 @@ std::array<int, 8> sampleBitCounts(const std::array<int, 8>& moduleBitCount)
     return result;
 }
 
+BARVIK_LEAF_LOOP
 int getBitValue(const std::array<int, 8>& moduleBitCount)
 {
     int result = 0;
@@ -72,7 +74,7 @@ int getDecodedCodewordValue(const std::array<int, 8>& moduleBitCount)
 
 // An arithmetic kernel as far as fuzzing goes: the nearest of 2787 patterns, whose loop compares
 // steer nothing, yet traced they took a fuzzer's every other cycle on noisy images.
-BARVIK_ARITHMETIC_KERNEL int getClosestDecodedValue(const std::array<int, 8>& moduleBitCount)
+BARVIK_LEAF_LOOP int getClosestDecodedValue(const std::array<int, 8>& moduleBitCount)
 {
     const int bitCountSum = PDF417Common::getBitCountSum(moduleBitCount);
     if (bitCountSum <= 0)

@@ -1,5 +1,6 @@
 #include "barvik/pdf417/decoder/PDF417ScanningDecoder.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/pdf417/PDF417Common.h"
 #include "barvik/pdf417/decoder/BarcodeValue.h"
 #include "barvik/pdf417/decoder/DecodedBitStreamParser.h"
@@ -32,6 +33,7 @@ int getNumberOfECCodeWords(int barcodeECLevel) { return 2 << barcodeECLevel; }
 
 bool pixel(const Common::BitMatrix& image, int x, int y) { return image.get(x, y); }
 
+BARVIK_LEAF_LOOP
 int adjustCodewordStartColumn(const Common::BitMatrix& image, int minColumn, int maxColumn, bool leftToRight,
                               int codewordStartColumn, int imageRow)
 {
@@ -53,6 +55,7 @@ int adjustCodewordStartColumn(const Common::BitMatrix& image, int minColumn, int
     return correctedStartColumn;
 }
 
+BARVIK_LEAF_LOOP
 std::optional<std::array<int, 8>> getModuleBitCount(const Common::BitMatrix& image, int minColumn, int maxColumn,
                                                     bool leftToRight, int startColumn, int imageRow)
 {
@@ -85,6 +88,7 @@ bool checkCodewordSkew(int codewordSize, int minCodewordWidth, int maxCodewordWi
     return minCodewordWidth - CODEWORD_SKEW_SIZE <= codewordSize && codewordSize <= maxCodewordWidth + CODEWORD_SKEW_SIZE;
 }
 
+BARVIK_LEAF_LOOP
 std::array<int, 8> getBitCountForCodeword(int codeword)
 {
     std::array<int, 8> result{};
@@ -228,6 +232,7 @@ bool isValidBarcodeColumn(const DetectionResult& detectionResult, int barcodeCol
     return barcodeColumn >= 0 && barcodeColumn <= detectionResult.ColumnCount() + 1;
 }
 
+BARVIK_LEAF_LOOP
 int getStartColumn(const DetectionResult& detectionResult, int barcodeColumn, int imageRow, bool leftToRight)
 {
     const int offset = leftToRight ? 1 : -1;

@@ -1,5 +1,7 @@
 #include "barvik/pdf417/detector/Detector.h"
 
+#include "barvik/common/LeafLoop.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -42,6 +44,7 @@ constexpr size_t MAX_SYMBOLS = 64;
 
 using PatternLocation = std::array<int, 2>;
 
+BARVIK_LEAF_LOOP
 int patternMatchVariance(std::span<const int> counters, std::span<const int> pattern, int maxIndividualVariance)
 {
     int total = 0;
@@ -106,6 +109,7 @@ public:
 private:
     // Row y of the turned image is the mirror row with its bits in reverse order, shifted down so
     // that the padding above the width stays clear, as BitMatrix::rotate180 leaves it.
+    BARVIK_LEAF_LOOP
     void turnRow(int y)
     {
         const uint32_t* source =
@@ -138,6 +142,7 @@ static_assert(MAX_INDIVIDUAL_VARIANCE < (1 << INTEGER_MATH_SHIFT));
 
 // The first x in [from, width) where `length` dark pixels in a row begin, or `width`: a word at a
 // time, a pair of words giving each position the bits that follow it.
+BARVIK_LEAF_LOOP
 int firstLongRun(const uint32_t* row, size_t rowSize, int from, int width, int length)
 {
     const size_t last = (static_cast<size_t>(width) - 1) >> 5;
@@ -168,6 +173,7 @@ int firstLongRun(const uint32_t* row, size_t rowSize, int from, int width, int l
 bool isBlack(const uint32_t* row, int x) { return ((row[static_cast<size_t>(x) >> 5] >> (x & 31)) & 1u) != 0; }
 
 // The first x >= `x` in `row` whose pixel is not `black`, or `width`: a word at a time.
+BARVIK_LEAF_LOOP
 int runEnd(const uint32_t* row, size_t rowSize, int x, bool black, int width)
 {
     const uint32_t flip = black ? ~0u : 0u;
@@ -182,6 +188,7 @@ int runEnd(const uint32_t* row, size_t rowSize, int x, bool black, int width)
     return std::min(width, static_cast<int>(w * 32) + std::countr_zero(changes));
 }
 
+BARVIK_LEAF_LOOP
 std::optional<PatternLocation> findGuardPattern(Rows& matrix, int column, int row, int width,
                                                 bool whiteFirst, std::span<const int> pattern, std::span<int> counters)
 {

@@ -1,5 +1,6 @@
 #include "barvik/pdf417/detector/SkewEstimate.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/RGBLuminanceSource.h"
 
 #include <algorithm>
@@ -81,6 +82,7 @@ int gradientBin(int gx, int gy)
     return rounded % BINS;
 }
 
+BARVIK_LEAF_LOOP
 std::vector<float> dominantEdgeAngles(const Common::LuminanceSource& source, int maxAngles)
 {
     const int width = source.Width();
@@ -260,6 +262,7 @@ struct Resampler {
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 std::shared_ptr<Common::LuminanceSource> rotatedSource(const Common::LuminanceSource& source, float degrees)
 {
     const RotationMapping mapping = rotationMapping(source, degrees);

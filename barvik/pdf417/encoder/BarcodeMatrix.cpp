@@ -1,5 +1,6 @@
 #include "barvik/pdf417/encoder/BarcodeMatrix.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/pdf417/PDF417Common.h"
 
 #include <algorithm>
@@ -13,6 +14,7 @@ void BarcodeRow::addBar(bool black, int width)
     currentLocation_ = end;
 }
 
+BARVIK_LEAF_LOOP
 std::vector<uint8_t> BarcodeRow::getScaledRow(int scale) const
 {
     std::vector<uint8_t> output(row_.size() * static_cast<size_t>(scale));
@@ -26,6 +28,7 @@ BarcodeMatrix::BarcodeMatrix(int height, int width)
               BarcodeRow((width + 4) * PDF417Common::MODULES_IN_CODEWORD + 1))
 {}
 
+BARVIK_LEAF_LOOP
 std::vector<std::vector<uint8_t>> BarcodeMatrix::getScaledMatrix(int xScale, int yScale) const
 {
     const size_t height = matrix_.size() * static_cast<size_t>(yScale);

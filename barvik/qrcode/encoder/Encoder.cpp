@@ -1,6 +1,7 @@
 #include "barvik/qrcode/encoder/Encoder.h"
 
 #include "barvik/common/CharacterSetECI.h"
+#include "barvik/common/LeafLoop.h"
 #include "barvik/common/TextCodec.h"
 #include "barvik/common/reed_solomon/GenericGF.h"
 #include "barvik/common/reed_solomon/ReedSolomonEncoder.h"
@@ -54,6 +55,7 @@ int characterCount(std::string_view content, const Mode& mode, const Common::Bit
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 int Encoder::calculateMaskPenalty(const ByteMatrix& matrix)
 {
     return MaskUtil::applyMaskPenaltyRule1(matrix) + MaskUtil::applyMaskPenaltyRule2(matrix) +

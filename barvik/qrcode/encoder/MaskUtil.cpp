@@ -1,5 +1,6 @@
 #include "barvik/qrcode/encoder/MaskUtil.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/Exceptions.h"
 
 #include <cmath>
@@ -29,6 +30,7 @@ Line columnOf(const ByteMatrix& matrix, int x)
 }
 
 // Branch-free: on random-looking masked data a branch per cell would mostly mispredict.
+BARVIK_LEAF_LOOP
 int runPenalty(Line line)
 {
     int penalty = 0;
@@ -50,6 +52,7 @@ int runPenalty(Line line)
 // Counts 1:1:3:1:1 patterns (dark-light-dark x3-light-dark) with four light cells before or after
 // them; cells beyond the line count as light. A window of the last 15 cells (4 + 7 + 4) slides
 // along the line padded with four light cells at each end.
+BARVIK_LEAF_LOOP
 int finderLikePatterns(Line line)
 {
     constexpr uint32_t PATTERN = 0b1011101;
@@ -66,6 +69,7 @@ int finderLikePatterns(Line line)
 
 } // namespace
 
+BARVIK_LEAF_LOOP
 int MaskUtil::applyMaskPenaltyRule1(const ByteMatrix& matrix)
 {
     int penalty = 0;
@@ -76,6 +80,7 @@ int MaskUtil::applyMaskPenaltyRule1(const ByteMatrix& matrix)
     return penalty;
 }
 
+BARVIK_LEAF_LOOP
 int MaskUtil::applyMaskPenaltyRule2(const ByteMatrix& matrix)
 {
     int penalty = 0;
@@ -94,6 +99,7 @@ int MaskUtil::applyMaskPenaltyRule2(const ByteMatrix& matrix)
     return N2 * penalty;
 }
 
+BARVIK_LEAF_LOOP
 int MaskUtil::applyMaskPenaltyRule3(const ByteMatrix& matrix)
 {
     int numPenalties = 0;
@@ -104,6 +110,7 @@ int MaskUtil::applyMaskPenaltyRule3(const ByteMatrix& matrix)
     return numPenalties * N3;
 }
 
+BARVIK_LEAF_LOOP
 int MaskUtil::applyMaskPenaltyRule4(const ByteMatrix& matrix)
 {
     int numDarkCells = 0;
@@ -116,6 +123,7 @@ int MaskUtil::applyMaskPenaltyRule4(const ByteMatrix& matrix)
     return fivePercentVariances * N4;
 }
 
+BARVIK_LEAF_LOOP
 bool MaskUtil::getDataMaskBit(int maskPattern, int x, int y)
 {
     switch (maskPattern) {

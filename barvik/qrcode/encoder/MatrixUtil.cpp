@@ -1,5 +1,6 @@
 #include "barvik/qrcode/encoder/MatrixUtil.h"
 
+#include "barvik/common/LeafLoop.h"
 #include "barvik/core/WriterException.h"
 #include "barvik/qrcode/encoder/MaskUtil.h"
 #include "barvik/qrcode/encoder/QRCode.h"
@@ -164,6 +165,7 @@ void MatrixUtil::maybeEmbedVersionInfo(const Version& version, ByteMatrix& matri
     }
 }
 
+BARVIK_LEAF_LOOP
 void MatrixUtil::embedDataBits(const Common::BitArray& dataBits, int maskPattern, ByteMatrix& matrix)
 {
     int bitIndex = 0;

@@ -1,6 +1,6 @@
 #include "barvik/pdf417/decoder/ec/ErrorCorrection.h"
 
-#include "barvik/common/reed_solomon/ArithmeticKernel.h"
+#include "barvik/common/LeafLoop.h"
 
 #include <algorithm>
 #include <array>
@@ -111,7 +111,7 @@ private:
 
 // One Horner step of every syndrome per codeword: syndrome j = syndrome j * point j + codeword.
 // Advancing all of them together keeps their dependency chains independent.
-BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(unsigned* syndromes, const unsigned* points, size_t count,
+BARVIK_LEAF_LOOP void accumulateSyndromes(unsigned* syndromes, const unsigned* points, size_t count,
                                                   std::span<const int> received)
 {
     for (const int codeword : received) {
@@ -122,7 +122,7 @@ BARVIK_ARITHMETIC_KERNEL void accumulateSyndromes(unsigned* syndromes, const uns
 }
 
 // target[j] -= scale * source[j] for j < count, with 0 < scale < FIELD_SIZE.
-BARVIK_ARITHMETIC_KERNEL void subtractScaled(unsigned* target, const unsigned* source, size_t count, unsigned scale)
+BARVIK_LEAF_LOOP void subtractScaled(unsigned* target, const unsigned* source, size_t count, unsigned scale)
 {
     const unsigned negatedScale = FIELD_SIZE - scale;
     for (size_t j = 0; j < count; ++j)
@@ -130,7 +130,7 @@ BARVIK_ARITHMETIC_KERNEL void subtractScaled(unsigned* target, const unsigned* s
 }
 
 // The polynomial's value at x, by Horner's rule.
-BARVIK_ARITHMETIC_KERNEL unsigned evaluate(const Polynomial& p, unsigned x)
+BARVIK_LEAF_LOOP unsigned evaluate(const Polynomial& p, unsigned x)
 {
     unsigned value = 0;
     for (int i = p.degree; i >= 0; --i)
@@ -139,7 +139,7 @@ BARVIK_ARITHMETIC_KERNEL unsigned evaluate(const Polynomial& p, unsigned x)
 }
 
 // The sum of the terms (not reduced), each term then multiplied by its step.
-BARVIK_ARITHMETIC_KERNEL unsigned sumAndStepTerms(unsigned* terms, const unsigned* steps, size_t count)
+BARVIK_LEAF_LOOP unsigned sumAndStepTerms(unsigned* terms, const unsigned* steps, size_t count)
 {
     unsigned sum = 0;
     for (size_t j = 0; j < count; ++j) {
