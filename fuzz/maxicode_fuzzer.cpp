@@ -1,5 +1,5 @@
-// Arbitrary images through MaxiCodeReader: the pure-barcode sampling and, with try-harder, the
-// bull's-eye search and grid fitting. The input is either grey pixels or packed black/white
+// Arbitrary images through MaxiCodeReader: the pure-barcode sampling, the quick bull's-eye scan of
+// the default mode and, with try-harder, the full bull's-eye search and grid fitting. The input is either grey pixels or packed black/white
 // pixels (one bit each, most significant first), which reach the ring checks sooner.
 
 #include "barvik/maxicode/MaxiCodeReader.h"

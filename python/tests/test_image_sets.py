@@ -9,6 +9,7 @@ from conftest import IMAGES, expected_rows
 
 # folder -> minimum correct reads (images in the set in the comment).
 MINIMUMS = {
+    "addon_hard": 6,    # 7
     "aztec": 43,        # 52
     "codabar": 22,      # 24
     "code128": 40,      # 42
@@ -19,13 +20,13 @@ MINIMUMS = {
     "ean13": 33,        # 35
     "ean8": 24,         # 26
     "itf": 24,          # 28
-    "maxicode": 28,     # 36
+    "maxicode": 34,     # 42
     "msi": 20,          # 24
     "oned_quality": 42, # 84, damaged ones included (those must give nothing wrong)
     "oned_small": 28,   # 30
     "pdf417": 35,       # 37
-    "qrcode": 55,       # 59
-    "rss14": 20,        # 25
+    "qrcode": 76,       # 83
+    "rss14": 34,        # 38
     "rssexpanded": 30,  # 33
     "upca": 33,         # 35
     "upce": 33,         # 35
