@@ -1,6 +1,7 @@
 #include "barvik/aztec/detector/BullsEyeFit.h"
 
 #include "barvik/common/LeafLoop.h"
+#include "barvik/common/detector/LineFit.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,10 +16,11 @@ constexpr int RAYS = 64;
 constexpr int EDGE_TRANSITIONS = 4;
 constexpr float EDGE_RADIUS_MODULES = 3.5f;
 
-struct Vec {
-    float x;
-    float y;
-};
+using Vec = Common::PointF;
+using Line = Common::FittedLine;
+using Common::distanceTo;
+using Common::fitLine;
+using Common::intersect;
 
 Vec rotate(Vec v, float angle)
 {
@@ -138,43 +140,6 @@ int sideOf(Vec turned)
     return turned.y > 0 ? 1 : 3;
 }
 
-// A straight line through `point` along `direction` (unit length).
-struct Line {
-    Vec point;
-    Vec direction;
-};
-
-// Total least squares: the line closest to the points in perpendicular distance.
-std::optional<Line> fitLine(const std::vector<Vec>& points)
-{
-    if (points.size() < 2)
-        return std::nullopt;
-    Vec mean{0.0f, 0.0f};
-    for (const Vec& p : points) {
-        mean.x += p.x;
-        mean.y += p.y;
-    }
-    const float n = static_cast<float>(points.size());
-    mean = {mean.x / n, mean.y / n};
-    float xx = 0.0f;
-    float xy = 0.0f;
-    float yy = 0.0f;
-    for (const Vec& p : points) {
-        const float dx = p.x - mean.x;
-        const float dy = p.y - mean.y;
-        xx += dx * dx;
-        xy += dx * dy;
-        yy += dy * dy;
-    }
-    const float angle = 0.5f * std::atan2(2.0f * xy, xx - yy);
-    return Line{mean, {std::cos(angle), std::sin(angle)}};
-}
-
-float distanceTo(const Line& line, Vec p)
-{
-    return std::abs((p.x - line.point.x) * line.direction.y - (p.y - line.point.y) * line.direction.x);
-}
-
 // The points' line, fitted again without those far from the first fit (noise, a broken ring).
 std::optional<Line> fitLineRobustly(std::vector<Vec> points, float tolerance)
 {
@@ -186,15 +151,6 @@ std::optional<Line> fitLineRobustly(std::vector<Vec> points, float tolerance)
         line = fitLine(points);
     }
     return line;
-}
-
-std::optional<Vec> intersect(const Line& a, const Line& b)
-{
-    const float denominator = a.direction.x * b.direction.y - a.direction.y * b.direction.x;
-    if (!(std::abs(denominator) > 1e-3f))
-        return std::nullopt;
-    const float t = ((b.point.x - a.point.x) * b.direction.y - (b.point.y - a.point.y) * b.direction.x) / denominator;
-    return Vec{a.point.x + t * a.direction.x, a.point.y + t * a.direction.y};
 }
 
 // The ring edge points about the pixel centre of `center` and the turn of the square they best

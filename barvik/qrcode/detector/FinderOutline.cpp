@@ -1,5 +1,7 @@
 #include "barvik/qrcode/detector/FinderOutline.h"
 
+#include "barvik/common/detector/LineFit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -17,10 +19,8 @@ constexpr int MIN_RAYS = 40;
 constexpr float REACH_MODULES = 8.0f;
 constexpr float STEP = 0.5f;
 
-struct Point {
-    float x;
-    float y;
-};
+using Point = Common::PointF;
+using Line = Common::FittedLine;
 
 float distance(Point a, Point b)
 {
@@ -60,43 +60,6 @@ float side(Point a, Point b, Point p)
 {
     const float length = distance(a, b);
     return ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / length;
-}
-
-struct Line {
-    Point point;
-    float dx;
-    float dy;
-};
-
-// Total least squares: the line through the centroid along the points' main direction.
-std::optional<Line> fitLine(const std::vector<Point>& points)
-{
-    if (points.size() < 3)
-        return std::nullopt;
-    Point mean{0.0f, 0.0f};
-    for (const Point& p : points) {
-        mean.x += p.x;
-        mean.y += p.y;
-    }
-    mean.x /= static_cast<float>(points.size());
-    mean.y /= static_cast<float>(points.size());
-    float sxx = 0.0f, sxy = 0.0f, syy = 0.0f;
-    for (const Point& p : points) {
-        sxx += (p.x - mean.x) * (p.x - mean.x);
-        sxy += (p.x - mean.x) * (p.y - mean.y);
-        syy += (p.y - mean.y) * (p.y - mean.y);
-    }
-    const float angle = 0.5f * std::atan2(2.0f * sxy, sxx - syy);
-    return Line{mean, std::cos(angle), std::sin(angle)};
-}
-
-std::optional<Point> intersect(const Line& a, const Line& b)
-{
-    const float determinant = a.dx * b.dy - a.dy * b.dx;
-    if (!(std::abs(determinant) > 1e-3f))
-        return std::nullopt;
-    const float t = ((b.point.x - a.point.x) * b.dy - (b.point.y - a.point.y) * b.dx) / determinant;
-    return Point{a.point.x + t * a.dx, a.point.y + t * a.dy};
 }
 
 // Solves the n x n system held row by row in `m` (n + 1 columns, the last the right-hand side)
@@ -193,19 +156,21 @@ std::optional<FinderOutline> traceFinderOutline(const Common::BitMatrix& image, 
                 distance(p, b) > 0.2f * length && distance(p, a) + distance(p, b) < 1.2f * length)
                 along.push_back(p);
         }
-        std::optional<Line> line = fitLine(along);
+        if (along.size() < 3)
+            return std::nullopt;
+        std::optional<Line> line = Common::fitLine(along);
         if (!line)
             return std::nullopt;
         // Once more without the points far off the first line: near a sharp corner some of them
         // belong to the neighbouring side.
-        std::erase_if(along, [&](const Point& p) { return std::abs((p.x - line->point.x) * line->dy - (p.y - line->point.y) * line->dx) > 1.0f; });
-        if (const std::optional<Line> refitted = fitLine(along))
-            line = refitted;
+        std::erase_if(along, [&](const Point& p) { return Common::distanceTo(*line, p) > 1.0f; });
+        if (along.size() >= 3)
+            line = Common::fitLine(along);
         lines[i] = *line;
     }
     FinderOutline outline;
     for (size_t i = 0; i < 4; ++i) {
-        const std::optional<Point> corner = intersect(lines[(i + 3) % 4], lines[i]);
+        const std::optional<Point> corner = Common::intersect(lines[(i + 3) % 4], lines[i]);
         // A refined corner stays near the traced one, or the lines were fitted to something else.
         if (!corner || distance(*corner, corners[i]) > 1.5f * moduleSize + 1.0f)
             return std::nullopt;
