@@ -50,64 +50,74 @@ bool mayBeThinCentredPattern(const int* runStart)
     return before <= 3 * after && after <= 3 * before;
 }
 
-// A necessary condition of isPattern without a thin centre, for the seven runs from every run
-// index w of a row at once (evenWindows[w]): |run - total / 7| < total / 14 for each, tested in
-// integers as T <= 14 run <= 3 T with room for the rounding of isPattern's floats. Without
-// branches and over plain arrays, so that the compiler vectorises it: on noise most windows
-// are tested and every test is a coin toss.
+// A necessary condition of isPattern without a thin centre, for the seven runs of every other
+// window at once: window j holds the runs from firstWindow + 2 j on, so that its centre run is dark
+// (evenWindows[j]). Each run must satisfy |run - total / 7| < total / 14, tested in integers as
+// T <= 14 run <= 3 T with room for the rounding of isPattern's floats. The windows' runs are split
+// into those at even and at odd offsets, so that each window reads both at unit stride: without
+// branches and over plain arrays, the compiler vectorises it. On noise most windows are tested and
+// every test is a coin toss.
 template <typename Int>
 BARVIK_LEAF_LOOP
-void markEvenWindows(const std::vector<int>& runStarts, std::vector<Int>& lengths, std::vector<uint8_t>& evenWindows)
+void markEvenWindows(const std::vector<int>& runStarts, size_t firstWindow, std::vector<Int>& evenRuns,
+                     std::vector<Int>& oddRuns, std::vector<uint8_t>& evenWindows)
 {
     const size_t runCount = runStarts.size() - 1;
-    lengths.resize(runCount);
-    for (size_t k = 0; k < runCount; ++k)
-        lengths[k] = static_cast<Int>(runStarts[k + 1] - runStarts[k]);
-    const size_t windows = runCount >= PATTERN_RUNS ? runCount - PATTERN_RUNS + 1 : 0;
+    const size_t windows = runCount >= firstWindow + PATTERN_RUNS ? (runCount - firstWindow - PATTERN_RUNS) / 2 + 1 : 0;
     evenWindows.resize(windows);
-    const Int* length = lengths.data();
-    for (size_t w = 0; w < windows; ++w) {
-        const Int total = length[w] + length[w + 1] + length[w + 2] + length[w + 3] + length[w + 4] + length[w + 5] +
-                          length[w + 6];
-        int fits = 1;
-        for (size_t k = 0; k < PATTERN_RUNS; ++k) {
-            const Int scaled = 14 * length[w + k];
-            fits &= static_cast<int>(scaled <= 3 * total) & static_cast<int>(scaled >= total);
-        }
-        evenWindows[w] = static_cast<uint8_t>(fits);
+    if (windows == 0)
+        return;
+    evenRuns.resize(windows + 3);
+    oddRuns.resize(windows + 2);
+    const int* start = runStarts.data() + firstWindow;
+    for (size_t k = 0; k < windows + 3; ++k)
+        evenRuns[k] = static_cast<Int>(start[2 * k + 1] - start[2 * k]);
+    for (size_t k = 0; k < windows + 2; ++k)
+        oddRuns[k] = static_cast<Int>(start[2 * k + 2] - start[2 * k + 1]);
+    const Int* even = evenRuns.data();
+    const Int* odd = oddRuns.data();
+    for (size_t j = 0; j < windows; ++j) {
+        const auto total = static_cast<Int>(even[j] + odd[j] + even[j + 1] + odd[j + 1] + even[j + 2] + odd[j + 2] + even[j + 3]);
+        const auto limit = static_cast<Int>(3 * total);
+        const auto fits = [total, limit](Int run) {
+            const auto scaled = static_cast<Int>(14 * run);
+            return static_cast<int>(scaled <= limit) & static_cast<int>(scaled >= total);
+        };
+        evenWindows[j] = static_cast<uint8_t>(fits(even[j]) & fits(odd[j]) & fits(even[j + 1]) & fits(odd[j + 1]) &
+                                              fits(even[j + 2]) & fits(odd[j + 2]) & fits(even[j + 3]));
     }
 }
 
-// The runs of the line through (x, y) in direction (dx, dy), outwards from the run holding it;
-// false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
+// The runs of the row (or with `Vertical` the column) through (x, y), outwards from the run holding
+// it; false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
 // the ends of the middle run.
+template <bool Vertical>
 BARVIK_LEAF_LOOP
-bool runsThrough(const Common::BitMatrix& image, int x, int y, int dx, int dy, int maxRun,
-                 std::array<int, PATTERN_RUNS>& runs, int& first, int& last)
+bool runsThrough(const Common::BitMatrix& image, int x, int y, int maxRun, std::array<int, PATTERN_RUNS>& runs,
+                 int& first, int& last)
 {
-    const auto inside = [&](int px, int py) { return px >= 0 && py >= 0 && px < image.Width() && py < image.Height(); };
-    const bool centerColor = image.get(x, y);
+    const int limit = Vertical ? image.Height() : image.Width();
+    const auto isSet = [&](int p) { return Vertical ? image.get(x, p) : image.get(p, y); };
+    const int centre = Vertical ? y : x;
+    const bool centerColor = isSet(centre);
     const auto walk = [&](int sign, int& end) {
-        int px = x;
-        int py = y;
+        int p = centre;
         bool color = centerColor;
         for (int ring = 0; ring <= RINGS; ++ring) {
             int length = 0;
-            while (inside(px + sign * dx, py + sign * dy) && image.get(px + sign * dx, py + sign * dy) == color) {
-                px += sign * dx;
-                py += sign * dy;
+            while (p + sign >= 0 && p + sign < limit && isSet(p + sign) == color) {
+                p += sign;
                 if (++length > maxRun)
                     return false;
             }
             if (ring == 0) {
-                end = dx != 0 ? px : py;
+                end = p;
             } else {
                 runs[static_cast<size_t>(RINGS + sign * ring)] = length + 1;
             }
-            if (!inside(px + sign * dx, py + sign * dy))
+            if (p + sign < 0 || p + sign >= limit)
                 return false; // ring 4 lies outside
-            px += sign * dx;
-            py += sign * dy;
+            p += sign;
             color = !color;
         }
         return true;
@@ -125,25 +135,34 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
 {
     std::vector<BullsEyeCandidate> candidates;
     std::vector<int> runStarts;
-    std::vector<int32_t> lengths;
-    std::vector<int64_t> wideLengths;
+    std::vector<int16_t> shortEvenRuns;
+    std::vector<int16_t> shortOddRuns;
+    std::vector<int32_t> evenRuns;
+    std::vector<int32_t> oddRuns;
+    std::vector<int64_t> wideEvenRuns;
+    std::vector<int64_t> wideOddRuns;
     std::vector<uint8_t> evenWindows;
-    // 32-bit sums stay exact up to rows of 2^26 pixels.
+    // Every product stays exact in 16 bits up to rows of 2340 pixels (14 times a run, three times
+    // seven runs), in 32 bits up to rows of 2^26 pixels.
+    const bool short16 = image.Width() <= 2340;
     const bool narrow = image.Width() < (1 << 26);
     for (int y = 0; y < image.Height(); y += rowStep) {
         const bool firstDark = Common::findRunStarts(image, y, runStarts);
         const int runCount = static_cast<int>(runStarts.size()) - 1;
-        if (!thinCentre) {
-            if (narrow)
-                markEvenWindows(runStarts, lengths, evenWindows);
-            else
-                markEvenWindows(runStarts, wideLengths, evenWindows);
-        }
         // Dark runs are every other one: even indices when the row starts dark.
         const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
+        if (!thinCentre) {
+            const auto firstWindow = static_cast<size_t>(firstCentre - RINGS);
+            if (short16)
+                markEvenWindows(runStarts, firstWindow, shortEvenRuns, shortOddRuns, evenWindows);
+            else if (narrow)
+                markEvenWindows(runStarts, firstWindow, evenRuns, oddRuns, evenWindows);
+            else
+                markEvenWindows(runStarts, firstWindow, wideEvenRuns, wideOddRuns, evenWindows);
+        }
         for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
             const bool mayBe = thinCentre ? mayBeThinCentredPattern(runStarts.data() + i)
-                                          : evenWindows[static_cast<size_t>(i - RINGS)] != 0;
+                                          : evenWindows[static_cast<size_t>((i - firstCentre) / 2)] != 0;
             if (!mayBe)
                 continue;
             std::array<int, PATTERN_RUNS> runs{};
@@ -159,13 +178,13 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
             int top = 0;
             int bottom = 0;
             float verticalModule = 0;
-            if (!runsThrough(image, x, y, 0, 1, maxRun, runs, top, bottom) || !isPattern(runs, verticalModule, thinCentre))
+            if (!runsThrough<true>(image, x, y, maxRun, runs, top, bottom) || !isPattern(runs, verticalModule, thinCentre))
                 continue;
             const int centerY = (top + bottom) / 2;
             int left = 0;
             int right = 0;
             float horizontalModule = 0;
-            if (!image.get(x, centerY) || !runsThrough(image, x, centerY, 1, 0, maxRun, runs, left, right) ||
+            if (!image.get(x, centerY) || !runsThrough<false>(image, x, centerY, maxRun, runs, left, right) ||
                 !isPattern(runs, horizontalModule, thinCentre))
                 continue;
             x = (left + right) / 2;
