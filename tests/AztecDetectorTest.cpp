@@ -81,33 +81,37 @@ TEST(AztecBullsEyeFinder, AcceptsAThinnedCentreOnlyWhenAsked)
 }
 
 // The row test runs over every other window of runs, in 16-bit integers up to rows of 2340 pixels
-// and in 32 bits beyond: a bull's-eye is found at the row's far end after an odd or even number of
-// runs, on either side of that width. Only rings 0 to 4 are drawn, so that no window but the
-// centred one is made of seven module-wide runs.
+// and in 32 bits beyond: a bull's-eye, with a full or a thinned centre, is found at the row's far
+// end after an odd or even number of runs, on either side of that width. Only rings 0 to 4 are
+// drawn, so that no window but the centred one is made of seven module-wide runs.
 TEST(AztecBullsEyeFinder, FindsRingsAfterAnyRunsInRowsOfAnyWidth)
 {
     for (const int width : {120, 2340, 2341, 5000}) {
         for (const int module : {1, 3, 5}) { // odd, so that the centre module is a whole module wide
             for (const int stripes : {0, 1, 2, 5}) {
-                const int height = 16 * module + 3;
-                const int cx = width - 12 * module;
-                const int cy = height / 2;
-                BitMatrix image(width, height);
-                for (int y = 0; y < height; ++y) {
-                    for (int s = 0; s < stripes; ++s)
-                        image.set(2 + 2 * s, y);
-                    for (int x = cx - 6 * module - module / 2; x <= cx + 6 * module + module / 2; ++x) {
-                        const int d = std::max(std::abs(x - cx), std::abs(y - cy));
-                        const int ring = (d + module / 2) / module;
-                        if (ring % 2 == 0 && ring <= 4)
-                            image.set(x, y);
+                for (const bool thin : {false, true}) {
+                    const int height = 16 * module + 3;
+                    const int cx = width - 12 * module;
+                    const int cy = height / 2;
+                    const int centreHalf = thin ? 0 : module / 2;
+                    BitMatrix image(width, height);
+                    for (int y = 0; y < height; ++y) {
+                        for (int s = 0; s < stripes; ++s)
+                            image.set(2 + 2 * s, y);
+                        for (int x = cx - 5 * module; x <= cx + 5 * module; ++x) {
+                            const int d = std::max(std::abs(x - cx), std::abs(y - cy));
+                            const int ring = (d + module / 2) / module;
+                            if (ring == 0 ? d <= centreHalf : ring % 2 == 0 && ring <= 4)
+                                image.set(x, y);
+                        }
                     }
+                    const std::vector<BullsEyeCandidate> found = findBullsEyeCenters(image, 1, 24, thin);
+                    SCOPED_TRACE(::testing::Message() << "width " << width << ", module " << module << ", stripes "
+                                                      << stripes << (thin ? ", thin centre" : ""));
+                    ASSERT_EQ(found.size(), 1u);
+                    EXPECT_NEAR(found[0].center.X, cx, 1);
+                    EXPECT_NEAR(found[0].center.Y, cy, 1);
                 }
-                const std::vector<BullsEyeCandidate> found = findBullsEyeCenters(image, 1, 24);
-                SCOPED_TRACE(::testing::Message() << "width " << width << ", module " << module << ", stripes " << stripes);
-                ASSERT_EQ(found.size(), 1u);
-                EXPECT_NEAR(found[0].center.X, cx, 1);
-                EXPECT_NEAR(found[0].center.Y, cy, 1);
             }
         }
     }

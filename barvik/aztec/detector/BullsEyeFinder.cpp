@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace Barvik::Aztec::Internal {
 namespace {
@@ -40,31 +41,22 @@ bool isPattern(const std::array<int, PATTERN_RUNS>& runs, float& moduleSize, boo
     return true;
 }
 
-// A quick necessary condition of isPattern with a thin centre, on the rings either side of the
-// centre run (runStart[0] is the centre's start): runs within half a module of the mean differ by
-// less than a factor of three.
-bool mayBeThinCentredPattern(const int* runStart)
-{
-    const int before = runStart[0] - runStart[-1];
-    const int after = runStart[2] - runStart[1];
-    return before <= 3 * after && after <= 3 * before;
-}
-
-// A necessary condition of isPattern without a thin centre, for the seven runs of every other
-// window at once: window j holds the runs from firstWindow + 2 j on, so that its centre run is dark
-// (evenWindows[j]). Each run must satisfy |run - total / 7| < total / 14, tested in integers as
-// T <= 14 run <= 3 T with room for the rounding of isPattern's floats. The windows' runs are split
+// A necessary condition of isPattern, for the seven runs of every other window at once: window j
+// holds the runs from firstWindow + 2 j on, so that its centre run is dark (mayBe[j]). Each run
+// must satisfy |run - total / 7| < total / 14, tested in integers as T <= 14 run <= 3 T with room
+// for the rounding of isPattern's floats. With `ThinCentre` the six rings must satisfy
+// T6 <= 12 run <= 3 T6 for their total T6, and the centre 4 run <= T6. The windows' runs are split
 // into those at even and at odd offsets, so that each window reads both at unit stride: without
 // branches and over plain arrays, the compiler vectorises it. On noise most windows are tested and
 // every test is a coin toss.
-template <typename Int>
+template <bool ThinCentre, typename Int>
 BARVIK_LEAF_LOOP
-void markEvenWindows(const std::vector<int>& runStarts, size_t firstWindow, std::vector<Int>& evenRuns,
-                     std::vector<Int>& oddRuns, std::vector<uint8_t>& evenWindows)
+void markWindows(const std::vector<int>& runStarts, size_t firstWindow, std::vector<Int>& evenRuns,
+                 std::vector<Int>& oddRuns, std::vector<uint8_t>& mayBe)
 {
     const size_t runCount = runStarts.size() - 1;
     const size_t windows = runCount >= firstWindow + PATTERN_RUNS ? (runCount - firstWindow - PATTERN_RUNS) / 2 + 1 : 0;
-    evenWindows.resize(windows);
+    mayBe.resize(windows);
     if (windows == 0)
         return;
     evenRuns.resize(windows + 3);
@@ -76,21 +68,54 @@ void markEvenWindows(const std::vector<int>& runStarts, size_t firstWindow, std:
         oddRuns[k] = static_cast<Int>(start[2 * k + 2] - start[2 * k + 1]);
     const Int* even = evenRuns.data();
     const Int* odd = oddRuns.data();
+    constexpr Int scale = ThinCentre ? 12 : 14;
     for (size_t j = 0; j < windows; ++j) {
-        const auto total = static_cast<Int>(even[j] + odd[j] + even[j + 1] + odd[j + 1] + even[j + 2] + odd[j + 2] + even[j + 3]);
+        const Int centre = odd[j + 1];
+        const auto rings = static_cast<Int>(even[j] + odd[j] + even[j + 1] + even[j + 2] + odd[j + 2] + even[j + 3]);
+        const auto total = static_cast<Int>(ThinCentre ? rings : rings + centre);
         const auto limit = static_cast<Int>(3 * total);
         const auto fits = [total, limit](Int run) {
-            const auto scaled = static_cast<Int>(14 * run);
+            const auto scaled = static_cast<Int>(scale * run);
             return static_cast<int>(scaled <= limit) & static_cast<int>(scaled >= total);
         };
-        evenWindows[j] = static_cast<uint8_t>(fits(even[j]) & fits(odd[j]) & fits(even[j + 1]) & fits(odd[j + 1]) &
-                                              fits(even[j + 2]) & fits(odd[j + 2]) & fits(even[j + 3]));
+        const int centreFits = ThinCentre ? static_cast<int>(static_cast<Int>(4 * centre) <= total) : fits(centre);
+        mayBe[j] = static_cast<uint8_t>(fits(even[j]) & fits(odd[j]) & fits(even[j + 1]) & centreFits &
+                                        fits(even[j + 2]) & fits(odd[j + 2]) & fits(even[j + 3]));
     }
 }
 
 // The runs of the row (or with `Vertical` the column) through (x, y), outwards from the run holding
 // it; false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
 // the ends of the middle run.
+// The candidates found so far, column by column, so that a new one is compared with all of them at
+// once: noise gives hundreds.
+struct FoundCentres {
+    std::vector<int> xs;
+    std::vector<int> ys;
+    std::vector<float> sizes;
+
+    void add(int x, int y, float size)
+    {
+        xs.push_back(x);
+        ys.push_back(y);
+        sizes.push_back(size);
+    }
+};
+
+// Whether a candidate lies within three module sizes (the larger of the two) of (x, y) in both
+// directions; over all of them without branches, so that the compiler vectorises it.
+BARVIK_LEAF_LOOP
+bool isNearAny(const FoundCentres& found, int x, int y, float size)
+{
+    int near = 0;
+    for (size_t k = 0; k < found.xs.size(); ++k) {
+        const float limit = 3.0f * std::max(size, found.sizes[k]);
+        near |= static_cast<int>(std::abs(static_cast<float>(found.xs[k] - x)) < limit) &
+                static_cast<int>(std::abs(static_cast<float>(found.ys[k] - y)) < limit);
+    }
+    return near != 0;
+}
+
 template <bool Vertical>
 BARVIK_LEAF_LOOP
 bool runsThrough(const Common::BitMatrix& image, int x, int y, int maxRun, std::array<int, PATTERN_RUNS>& runs,
@@ -134,6 +159,7 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
                                                   bool thinCentre)
 {
     std::vector<BullsEyeCandidate> candidates;
+    FoundCentres found;
     std::vector<int> runStarts;
     std::vector<int16_t> shortEvenRuns;
     std::vector<int16_t> shortOddRuns;
@@ -141,9 +167,9 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
     std::vector<int32_t> oddRuns;
     std::vector<int64_t> wideEvenRuns;
     std::vector<int64_t> wideOddRuns;
-    std::vector<uint8_t> evenWindows;
+    std::vector<uint8_t> windowMayBe;
     // Every product stays exact in 16 bits up to rows of 2340 pixels (14 times a run, three times
-    // seven runs), in 32 bits up to rows of 2^26 pixels.
+    // a row's runs), in 32 bits up to rows of 2^26 pixels.
     const bool short16 = image.Width() <= 2340;
     const bool narrow = image.Width() < (1 << 26);
     for (int y = 0; y < image.Height(); y += rowStep) {
@@ -151,20 +177,35 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
         const int runCount = static_cast<int>(runStarts.size()) - 1;
         // Dark runs are every other one: even indices when the row starts dark.
         const int firstCentre = ((RINGS + 1) % 2 == 0) == firstDark ? RINGS + 1 : RINGS + 2;
-        if (!thinCentre) {
-            const auto firstWindow = static_cast<size_t>(firstCentre - RINGS);
-            if (short16)
-                markEvenWindows(runStarts, firstWindow, shortEvenRuns, shortOddRuns, evenWindows);
-            else if (narrow)
-                markEvenWindows(runStarts, firstWindow, evenRuns, oddRuns, evenWindows);
+        const auto firstWindow = static_cast<size_t>(firstCentre - RINGS);
+        const auto mark = [&](auto& even, auto& odd) {
+            if (thinCentre)
+                markWindows<true>(runStarts, firstWindow, even, odd, windowMayBe);
             else
-                markEvenWindows(runStarts, firstWindow, wideEvenRuns, wideOddRuns, evenWindows);
-        }
-        for (int i = firstCentre; i + RINGS + 1 < runCount; i += 2) {
-            const bool mayBe = thinCentre ? mayBeThinCentredPattern(runStarts.data() + i)
-                                          : evenWindows[static_cast<size_t>((i - firstCentre) / 2)] != 0;
-            if (!mayBe)
+                markWindows<false>(runStarts, firstWindow, even, odd, windowMayBe);
+        };
+        if (short16)
+            mark(shortEvenRuns, shortOddRuns);
+        else if (narrow)
+            mark(evenRuns, oddRuns);
+        else
+            mark(wideEvenRuns, wideOddRuns);
+        // Ring 4 must follow the last window tested.
+        const size_t windows = runCount > firstCentre + RINGS + 1
+                                   ? std::min(windowMayBe.size(), static_cast<size_t>(runCount - firstCentre - RINGS) / 2)
+                                   : 0;
+        for (size_t j = 0; j < windows; ++j) {
+            // Nearly every window fails: eight at a time are passed over while none may be one.
+            if (uint64_t eight = 0; j % 8 == 0 && j + 8 <= windows) {
+                std::memcpy(&eight, windowMayBe.data() + j, sizeof eight);
+                if (eight == 0) {
+                    j += 7;
+                    continue;
+                }
+            }
+            if (windowMayBe[j] == 0)
                 continue;
+            const int i = firstCentre + 2 * static_cast<int>(j);
             std::array<int, PATTERN_RUNS> runs{};
             for (int k = 0; k < PATTERN_RUNS; ++k)
                 runs[static_cast<size_t>(k)] = runStarts[static_cast<size_t>(i - RINGS + k + 1)] -
@@ -189,13 +230,10 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
                 continue;
             x = (left + right) / 2;
             const float size = (verticalModule + horizontalModule) / 2.0f;
-            const bool known = std::any_of(candidates.begin(), candidates.end(), [&](const BullsEyeCandidate& c) {
-                const float limit = 3.0f * std::max(size, c.moduleSize);
-                return std::abs(static_cast<float>(c.center.X - x)) < limit &&
-                       std::abs(static_cast<float>(c.center.Y - centerY)) < limit;
-            });
-            if (!known)
+            if (!isNearAny(found, x, centerY, size)) {
                 candidates.push_back({{x, centerY}, size});
+                found.add(x, centerY, size);
+            }
         }
     }
     std::stable_sort(candidates.begin(), candidates.end(),
