@@ -113,15 +113,20 @@ std::optional<std::pair<PixelRange, PixelRange>> ITFReader::decodeFromAnyStart(c
                                                                               const std::vector<int>* allowedLengths)
 {
     int offset = row.getNextSet(0);
+    std::array<int, START_PATTERN.size()> counters{};
     while (offset < row.Size()) {
-        const auto start = findGuardPattern(runs, offset, START_PATTERN);
+        // A start guard with its quiet zone. The quiet zone is tested first: on a busy row it
+        // rules out nearly every window, for less than the pattern match costs.
+        const auto start = findRunWindow(runs, offset, false, counters, [&](int begin, int end) {
+            const int narrowWidth = (end - begin) >> 2;
+            return narrowWidth > 0 && hasQuietZone(row, begin, narrowWidth, REDUCED_QUIET_ZONE_NARROW_WIDTHS) &&
+                   patternMatchVariance(counters, START_PATTERN, MAX_INDIVIDUAL_VARIANCE) < MAX_AVG_VARIANCE;
+        });
         if (!start)
             return std::nullopt;
         // The next try starts at the guard's second bar.
         offset = row.getNextSet(row.getNextUnset((*start)[0]));
         const int narrowWidth = ((*start)[1] - (*start)[0]) >> 2;
-        if (narrowWidth <= 0 || !hasQuietZone(row, (*start)[0], narrowWidth, REDUCED_QUIET_ZONE_NARROW_WIDTHS))
-            continue;
         PixelRange endGuard{};
         text_.clear();
         if (decodeForwards(row, (*start)[1], narrowWidth, endGuard) &&
