@@ -146,15 +146,20 @@ bool CodaBarReader::setCounters(const RowRuns& runs)
 int CodaBarReader::findStartPattern() const
 {
     for (int i = 1; i < counterLength_; i += 2) {
-        const int charOffset = toNarrowWidePattern(i);
-        if (charOffset >= 0 && isStartEnd(charOffset)) {
-            // Need white before the start character of at least half its width.
+        if (i + 7 >= counterLength_)
+            break;
+        // Need white before the start character of at least half its width. Tested first: on a
+        // busy row it rules out nearly every position, for less than the character costs.
+        if (i != 1) {
             int patternSize = 0;
             for (int j = i; j < i + 7; ++j)
                 patternSize += counters_[static_cast<size_t>(j)];
-            if (i == 1 || counters_[static_cast<size_t>(i - 1)] >= patternSize / 2)
-                return i;
+            if (counters_[static_cast<size_t>(i - 1)] < patternSize / 2)
+                continue;
         }
+        const int charOffset = toNarrowWidePattern(i);
+        if (charOffset >= 0 && isStartEnd(charOffset))
+            return i;
     }
     return -1;
 }

@@ -36,6 +36,10 @@ std::optional<Code128Reader::StartPattern> Code128Reader::findStartPattern(const
     std::array<int, 6> counters{};
     int bestMatch = -1;
     const auto found = findRunWindow(runs, 0, false, counters, [&](int patternStart, int patternEnd) {
+        // A quiet zone of half the start character's width (clipped at the row start). Tested
+        // first: on a busy row it rules out nearly every window, for less than the match costs.
+        if (!row.isRange(std::max(0, patternStart - (patternEnd - patternStart) / 2), patternStart, false))
+            return false;
         int bestVariance = MAX_AVG_VARIANCE;
         bestMatch = -1;
         const WindowMatch window(counters, CHARACTER_MODULES, MAX_INDIVIDUAL_VARIANCE);
@@ -46,9 +50,7 @@ std::optional<Code128Reader::StartPattern> Code128Reader::findStartPattern(const
                 bestMatch = startCode;
             }
         }
-        // A quiet zone of half the start character's width (clipped at the row start).
-        return bestMatch >= 0 &&
-               row.isRange(std::max(0, patternStart - (patternEnd - patternStart) / 2), patternStart, false);
+        return bestMatch >= 0;
     });
     if (!found)
         return std::nullopt;
