@@ -145,9 +145,8 @@ bool CodaBarReader::setCounters(const RowRuns& runs)
 
 int CodaBarReader::findStartPattern() const
 {
-    for (int i = 1; i < counterLength_; i += 2) {
-        if (i + 7 >= counterLength_)
-            break;
+    // A start character is seven runs, and a run must follow it.
+    for (int i = 1; i + 7 < counterLength_; i += 2) {
         // Need white before the start character of at least half its width. Tested first: on a
         // busy row it rules out nearly every position, for less than the character costs.
         if (i != 1) {

@@ -84,9 +84,6 @@ void markWindows(const std::vector<int>& runStarts, size_t firstWindow, std::vec
     }
 }
 
-// The runs of the row (or with `Vertical` the column) through (x, y), outwards from the run holding
-// it; false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
-// the ends of the middle run.
 // The candidates found so far, column by column, so that a new one is compared with all of them at
 // once: noise gives hundreds.
 struct FoundCentres {
@@ -99,6 +96,15 @@ struct FoundCentres {
         xs.push_back(x);
         ys.push_back(y);
         sizes.push_back(size);
+    }
+
+    std::vector<BullsEyeCandidate> candidates() const
+    {
+        std::vector<BullsEyeCandidate> all;
+        all.reserve(xs.size());
+        for (size_t k = 0; k < xs.size(); ++k)
+            all.push_back({{xs[k], ys[k]}, sizes[k]});
+        return all;
     }
 };
 
@@ -116,6 +122,9 @@ bool isNearAny(const FoundCentres& found, int x, int y, float size)
     return near != 0;
 }
 
+// The runs of the row (or with `Vertical` the column) through (x, y), outwards from the run holding
+// it; false when the line leaves the image or a run grows past maxRun first. `first` and `last` are
+// the ends of the middle run.
 template <bool Vertical>
 BARVIK_LEAF_LOOP
 bool runsThrough(const Common::BitMatrix& image, int x, int y, int maxRun, std::array<int, PATTERN_RUNS>& runs,
@@ -158,7 +167,6 @@ bool runsThrough(const Common::BitMatrix& image, int x, int y, int maxRun, std::
 std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& image, int rowStep, int maxCandidates,
                                                   bool thinCentre)
 {
-    std::vector<BullsEyeCandidate> candidates;
     FoundCentres found;
     std::vector<int> runStarts;
     std::vector<int16_t> shortEvenRuns;
@@ -230,12 +238,11 @@ std::vector<BullsEyeCandidate> findBullsEyeCenters(const Common::BitMatrix& imag
                 continue;
             x = (left + right) / 2;
             const float size = (verticalModule + horizontalModule) / 2.0f;
-            if (!isNearAny(found, x, centerY, size)) {
-                candidates.push_back({{x, centerY}, size});
+            if (!isNearAny(found, x, centerY, size))
                 found.add(x, centerY, size);
-            }
         }
     }
+    std::vector<BullsEyeCandidate> candidates = found.candidates();
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const BullsEyeCandidate& a, const BullsEyeCandidate& b) { return a.moduleSize > b.moduleSize; });
     if (static_cast<int>(candidates.size()) > maxCandidates)

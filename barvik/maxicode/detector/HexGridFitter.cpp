@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 #include <numbers>
 
@@ -117,6 +118,36 @@ Common::PerspectiveTransform planeToImage(const std::array<float, 8>& corners)
     return Common::PerspectiveTransform::quadrilateralToQuadrilateral(o[0], o[1], o[2], o[3], o[4], o[5], o[6], o[7],
                                                                      corners[0], corners[1], corners[2], corners[3],
                                                                      corners[4], corners[5], corners[6], corners[7]);
+}
+
+// Coordinate ascent over eight parameters: for each step (a fraction of `pitch`), rounds of moving
+// each parameter in turn by plus or minus the step, keeping the first move that raises `score`
+// above `best`, up to `passes` rounds or until a round keeps none.
+template <typename Score>
+void climb(std::array<float, 8>& parameters, float& best, std::initializer_list<float> steps, float pitch, int passes,
+           Score&& score)
+{
+    for (const float step : steps) {
+        const float delta = step * pitch;
+        for (int pass = 0; pass < passes; ++pass) {
+            bool improved = false;
+            for (size_t i = 0; i < parameters.size(); ++i) {
+                for (const float sign : {1.0f, -1.0f}) {
+                    std::array<float, 8> trial = parameters;
+                    trial[i] += sign * delta;
+                    const float trialScore = score(trial);
+                    if (trialScore > best) {
+                        best = trialScore;
+                        parameters = trial;
+                        improved = true;
+                        break;
+                    }
+                }
+            }
+            if (!improved)
+                break;
+        }
+    }
 }
 
 } // namespace
@@ -317,27 +348,8 @@ void HexGridFitter::refine(std::array<float, 8>& corners, float pitch) const
     float best = contrast(corners, points);
     if (best < 0)
         return;
-    for (const float step : {0.3f, 0.15f, 0.08f, 0.04f}) {
-        const float delta = step * pitch;
-        for (int pass = 0; pass < 4; ++pass) {
-            bool improved = false;
-            for (size_t i = 0; i < corners.size(); ++i) {
-                for (const float sign : {1.0f, -1.0f}) {
-                    std::array<float, 8> trial = corners;
-                    trial[i] += sign * delta;
-                    const float score = contrast(trial, points);
-                    if (score > best) {
-                        best = score;
-                        corners = trial;
-                        improved = true;
-                        break;
-                    }
-                }
-            }
-            if (!improved)
-                break;
-        }
-    }
+    climb(corners, best, {0.3f, 0.15f, 0.08f, 0.04f}, pitch, 4,
+          [&](const std::array<float, 8>& trial) { return contrast(trial, points); });
 }
 
 std::vector<FittedGrid> HexGridFitter::fit(const BullseyeCandidate& candidate, int maxFits) const
@@ -522,27 +534,9 @@ std::optional<FittedGrid> HexGridFitter::refitProjective(const FittedGrid& grid)
         float best = contrastOf(transformOf(handles), selected, margin, points);
         if (best < 0)
             return std::nullopt;
-        for (const float step : {0.4f, 0.2f, 0.1f, 0.05f}) {
-            const float delta = step * pitch;
-            for (int pass = 0; pass < 6; ++pass) {
-                bool improved = false;
-                for (size_t i = 0; i < handles.size(); ++i) {
-                    for (const float sign : {1.0f, -1.0f}) {
-                        std::array<float, 8> trial = handles;
-                        trial[i] += sign * delta;
-                        const float score = contrastOf(transformOf(trial), selected, margin, points);
-                        if (score > best) {
-                            best = score;
-                            handles = trial;
-                            improved = true;
-                            break;
-                        }
-                    }
-                }
-                if (!improved)
-                    break;
-            }
-        }
+        climb(handles, best, {0.4f, 0.2f, 0.1f, 0.05f}, pitch, 6, [&](const std::array<float, 8>& trial) {
+            return contrastOf(transformOf(trial), selected, margin, points);
+        });
         corners = SYMBOL_OUTLINE;
         transformOf(handles).transformPoints(corners);
     }
